@@ -1,0 +1,57 @@
+# One library target per layer. Sources are picked up from the layer's folder, so adding a
+# unit needs no CMake edit; a layer links only the layers below it.
+
+set(KW_WARNINGS -Wall -Wextra)
+
+if(KW_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(KW_FUZZ)
+  # Instrument everything for coverage; the fuzz targets add the libFuzzer main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kw_add_layer(NAME DIR [DEPS target...] [PUBLIC_LIBS lib...])
+function(kw_add_layer name dir)
+  cmake_parse_arguments(L "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/*.h)
+  if(srcs)
+    add_library(${name} STATIC ${srcs} ${hdrs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${KW_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_DEPS} ${L_LIBS})
+  endif()
+endfunction()
+
+# kw_add_test_suite(NAME DIR DEPS...) : one GoogleTest executable per layer, one CTest entry.
+function(kw_add_test_suite name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${KW_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+                                             KW_TEST_OUT_DIR="${PROJECT_BINARY_DIR}/test-artefacts")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "KWSKIN_DRIVER=headless;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config")
+endfunction()
+
+# kw_add_bench(NAME DIR DEPS...) : one Google Benchmark executable per layer.
+function(kw_add_bench name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${KW_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark_main)
+endfunction()
