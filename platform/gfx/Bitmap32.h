@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/classes/Classes.h"
 #include "platform/rtl/Types.h"
 
 namespace kw {
 
-class TBitmap32 {
+class TBitmap32 : public TPersistent {
  public:
   TBitmap32() = default;
   TBitmap32(int W, int H) { SetSize(W, H); }
-  virtual ~TBitmap32() = default;
+  ~TBitmap32() override = default;
 
   void SetSize(int W, int H);
   int GetWidth() const { return FWidth; }
