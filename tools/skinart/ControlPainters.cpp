@@ -13,11 +13,12 @@ namespace kw::skinart {
 
 namespace {
 
-// A vertical gradient from Top to Bottom that stays flat over the middle third of H.
-TPaint FlatMiddle(double Y0, double H, TColor32 Top, TColor32 Bottom) {
-  const double T3 = double(int(H) / 3);
+// A vertical gradient over rows Y0..Y1 that stays flat over the middle third of a frame
+// FrameH high, where the thirds rule may repeat rows.
+TPaint FlatMiddle(double Y0, double Y1, int FrameH, TColor32 Top, TColor32 Bottom) {
+  const double T3 = FrameH / 3;
   const TColor32 Mid = Mix(Top, Bottom, 0.5);
-  return TPaint::Vertical({{Y0, Top}, {Y0 + T3, Mid}, {Y0 + H - T3, Mid}, {Y0 + H, Bottom}});
+  return TPaint::Vertical({{Y0, Top}, {T3, Mid}, {2 * T3, Mid}, {Y1, Bottom}});
 }
 
 // A box with a crisp 1 px border: the border colour under, the fill one pixel in.
@@ -45,7 +46,7 @@ TButtonLook ButtonLook(TSkinState S) {
 
 void PushButtonFrame(TSkinCanvas& C, int W, int H, TSkinState S) {
   const TButtonLook L = ButtonLook(S);
-  BorderedBox(C, 0, 0, W, H, 3, L.Border, FlatMiddle(1, H - 2, L.Top, L.Bottom));
+  BorderedBox(C, 0, 0, W, H, 3, L.Border, FlatMiddle(1, H - 1, H, L.Top, L.Bottom));
   if (L.Ring) C.StrokeRoundRect(1, 1, W - 2, H - 2, 2, L.Ring);
   if (L.Highlight) C.HLine(3, W - 3, 1, WithAlpha(clSurface, 0.9));
 }
@@ -124,7 +125,7 @@ void PaintDropdownMenuStrip(TSkinCanvas& C) {
     C.VLine(0, 0, H, WithAlpha(clText, S == ssDisabled ? 0.07 : 0.14));
     if (S == ssHot) C.FillRect(1, 0, W - 1, H, WithAlpha(clAccent, 0.10));
     if (S == ssPressed) C.FillRect(1, 0, W - 1, H, WithAlpha(clAccentPressed, 0.20));
-    const TColor32 Col = S == ssDisabled ? clTextDisabled : S == ssNormal ? clTextSecondary : clText;
+    const TColor32 Col = S == ssDisabled ? WithAlpha(clTextDisabled, 0.6) : S == ssNormal ? clTextSecondary : clText;
     Chevron(C, 8, H / 2.0, cdDown, 3.5, 1.75, 1.5, Col);
   });
 }
@@ -161,7 +162,7 @@ void PaintPageTab(TSkinCanvas& C, TSkinState State) {
       C.HLine(0, W, H - 1, clBorder);
       break;
     default:
-      BorderedBox(C, 0, 0, W, H + 3, 3, clBorder, FlatMiddle(1, H - 2, 0xFFF4F5F7, 0xFFECEEF2), Top);
+      BorderedBox(C, 0, 0, W, H + 3, 3, clBorder, FlatMiddle(1, H - 1, H, 0xFFF4F5F7, 0xFFECEEF2), Top);
       C.HLine(0, W, H - 1, clBorder);
       break;
   }
@@ -189,7 +190,7 @@ void PaintColorTabsStrip(TSkinCanvas& C) {
       C.FillRoundRect(2, 3, W - 4, H - 6, 4, WithAlpha(clText, 0.07));
       return;
     }
-    C.FillRoundRect(2, 3, W - 4, H - 6, 4, FlatMiddle(3, H - 6, clAccentHot, clAccent));
+    C.FillRoundRect(2, 3, W - 4, H - 6, 4, FlatMiddle(3, H - 3, H, clAccentHot, clAccent));
   });
 }
 
@@ -227,16 +228,17 @@ void PaintScrollThumb(TSkinCanvas& C, bool Vertical, TSkinState State) {
 }
 
 void PaintScrollArrow(TSkinCanvas& C, TChevronDir Dir, TSkinState State) {
+  // Pressed matches the pressed thumb: a solid grey button with a white chevron.
   const int W = C.GetWidth(), H = C.GetHeight();
   const bool Vertical = Dir == cdUp || Dir == cdDown;
   if (State != ssNormal) {
-    const TColor32 Bg = WithAlpha(clText, State == ssPressed ? 0.20 : 0.09);
+    const TColor32 Bg = State == ssPressed ? 0xFF8C95A2 : WithAlpha(clText, 0.10);
     if (Vertical)
       C.FillRoundRect(1, 0, W - 2, H, 2, Bg);
     else
       C.FillRoundRect(0, 1, W, H - 2, 2, Bg);
   }
-  const TColor32 Col = State == ssNormal ? 0xFF8A93A0 : clText;
+  const TColor32 Col = State == ssNormal ? 0xFF8A93A0 : State == ssPressed ? clSurface : clText;
   Chevron(C, W / 2.0, H / 2.0, Dir, 2.75, 1.5, 1.5, Col);
 }
 
@@ -264,7 +266,7 @@ void PaintNavStrip(TSkinCanvas& C, TChevronDir Dir, bool Reversed, bool Stacked)
     const TSkinState S = Order[Reversed ? 3 - I : I];
     if (S == ssHot) C.FillRoundRect(1, 1, W - 2, H - 2, 3, WithAlpha(clText, 0.08));
     if (S == ssPressed) C.FillRoundRect(1, 1, W - 2, H - 2, 3, WithAlpha(clAccentPressed, 0.20));
-    const TColor32 Col = S == ssDisabled  ? clTextDisabled
+    const TColor32 Col = S == ssDisabled  ? WithAlpha(clTextDisabled, 0.6)
                          : S == ssPressed ? clAccentPressed
                          : S == ssHot     ? clText
                                           : clTextSecondary;

@@ -105,10 +105,11 @@ void PaintKeyboard(TSkinCanvas& C) {
 }
 
 void PaintExpandIcon(TSkinCanvas& C, bool Expand) {
-  // Shown on the coloured title band of an expand box, next to its white caption.
+  // Shown on the coloured title band of an expand box: a light disc keeps the chevron readable
+  // on any band colour.
   const double Cx = C.GetWidth() / 2.0, Cy = C.GetHeight() / 2.0;
-  C.FillCircle(Cx, Cy, Cx - 0.5, WithAlpha(clSurface, 0.24));
-  Chevron(C, Cx, Cy + (Expand ? 0.25 : -0.25), Expand ? cdDown : cdUp, 3.5, 1.75, 1.5, clSurface);
+  C.FillCircle(Cx, Cy, Cx - 0.5, WithAlpha(clSurface, 0.88));
+  Chevron(C, Cx, Cy + (Expand ? 0.25 : -0.25), Expand ? cdDown : cdUp, 3.5, 1.75, 1.5, clText);
 }
 
 void PaintCancelBadge(TSkinCanvas& C, bool Hot) {
@@ -150,7 +151,8 @@ void PaintMenuSubArrowStrip(TSkinCanvas& C) {
 
 void PaintMenuMarkStrip(TSkinCanvas& C, bool Radio) {
   ForEachFrame(C, 3, false, [&](int I, int W, int H) {
-    const TColor32 Col = I == 0 ? clAccent : I == 1 ? clAccentPressed : clTextDisabled;
+    // The hot mark sits on the highlight: a deeper accent keeps it crisp there.
+    const TColor32 Col = I == 0 ? clAccent : I == 1 ? Darken(clAccentPressed, 0.3) : clTextDisabled;
     if (Radio)
       C.FillCircle(W / 2.0, H / 2.0, 3.5, Col);
     else
