@@ -1,6 +1,7 @@
 #pragma once
 // A review sheet: every image at 1x and 2x (nearest), frames pulled apart, in store order,
-// once on white and once on the dark title colour.
+// then the stretched parts stretched as their controls stretch them; once on white and once
+// on the dark title colour.
 
 #include <string>
 #include <vector>

@@ -134,7 +134,7 @@ void PaintFlatButtonStrip(TSkinCanvas& C) {
   // Flat until touched: hot and pressed are accent washes that also read on the dark title band.
   ForEachFrame(C, 3, false, [&](int I, int W, int H) {
     if (I == 0) return;
-    const double Fill = I == 1 ? 0.14 : 0.28, Edge = I == 1 ? 0.45 : 0.65;
+    const double Fill = I == 1 ? 0.18 : 0.32, Edge = I == 1 ? 0.55 : 0.75;
     C.FillRoundRect(0, 0, W, H, 3, WithAlpha(I == 1 ? clAccent : clAccentPressed, Fill));
     C.StrokeRoundRect(0, 0, W, H, 3, WithAlpha(I == 1 ? clAccent : clAccentPressed, Edge));
   });

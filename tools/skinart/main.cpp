@@ -1,4 +1,5 @@
-// kw_skinart: draws the default skin into OUTDIR as NN_ResID.png plus manifest.txt.
+// kw_skinart: draws the default skin into OUTDIR as NN_ResID.png plus manifest.txt, one line
+// per image in store order: "index ResID width height drawmode frames layout".
 //   kw_skinart OUTDIR [--sheet FILE]   also writes the review contact sheet to FILE
 
 #include <cstdio>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     }
     const std::string ManifestName = (std::filesystem::path(OutDir) / "manifest.txt").string();
     std::ofstream M(ManifestName, std::ios::binary);
-    M << "# index ResID width height drawmode frames layout\n" << Manifest;
+    M << Manifest;
     if (!M.flush()) throw std::runtime_error("Cannot write " + ManifestName);
     if (!Sheet.empty()) WriteContactSheet(Sheet, Images);
   } catch (const std::exception& E) {
