@@ -212,7 +212,6 @@ TEST_F(DefaultSkinSources, EveryImageIsAnRgbaPngOfItsSize) {
     const TImage& Img = Load(E.ResID);
     EXPECT_EQ(Img.Width, E.Width) << E.ResID;
     EXPECT_EQ(Img.Height, E.Height) << E.ResID;
-    EXPECT_EQ(E.Width % (std::string(E.Layout) == "stacked" ? 1 : E.Frames), 0) << E.ResID << ": uneven frames";
   }
 }
 

@@ -197,7 +197,7 @@ void PaintColorTabsStrip(TSkinCanvas& C) {
 void PaintProgressRail(TSkinCanvas& C) {
   const int W = C.GetWidth(), H = C.GetHeight();
   const double Y = (H - 7) / 2;
-  C.FillRoundRect(0, Y, W, 7, 3.5, 0xFFE3E6EB);
+  C.FillRoundRect(0, Y, W, 7, 3.5, 0xFFDDE1E7);
 }
 
 void PaintProgressFill(TSkinCanvas& C) {
