@@ -166,14 +166,25 @@ const TExpected& Entry(const std::string& ResID) {
 
 class DefaultSkinSources : public ::testing::Test {
  protected:
+  // The image of ResID, read once. A file that is missing, not RGBA or of the wrong size is
+  // reported where it is first read and stands in as a transparent image of the right size,
+  // so the other checks still run.
   static const TImage& Load(const std::string& ResID) {
     static std::map<std::string, TImage> Cache;
     auto It = Cache.find(ResID);
     if (It != Cache.end()) return It->second;
+    const TExpected& E = Entry(ResID);
     TImage Img;
     std::string Error;
-    const bool Ok = ReadRgbaPng(kSkinDir / FileNameOf(Entry(ResID)), Img, Error);
-    EXPECT_TRUE(Ok) << ResID << ": " << Error;
+    if (!ReadRgbaPng(kSkinDir / FileNameOf(E), Img, Error))
+      ADD_FAILURE() << ResID << ": " << Error;
+    else if (Img.Width != E.Width || Img.Height != E.Height)
+      ADD_FAILURE() << ResID << ": " << Img.Width << " x " << Img.Height << ", want " << E.Width << " x " << E.Height;
+    else
+      return Cache.emplace(ResID, std::move(Img)).first->second;
+    Img.Width = E.Width;
+    Img.Height = E.Height;
+    Img.Rgba.assign(size_t(E.Width) * E.Height * 4, 0);
     return Cache.emplace(ResID, std::move(Img)).first->second;
   }
 
@@ -208,11 +219,7 @@ TEST_F(DefaultSkinSources, EveryImageIsAnRgbaPngOfItsSize) {
   for (const auto& F : std::filesystem::directory_iterator(kSkinDir))
     if (F.path().extension() == ".png") ++PngCount;
   EXPECT_EQ(PngCount, std::size(kTable)) << "stray or missing PNG files";
-  for (const TExpected& E : kTable) {
-    const TImage& Img = Load(E.ResID);
-    EXPECT_EQ(Img.Width, E.Width) << E.ResID;
-    EXPECT_EQ(Img.Height, E.Height) << E.ResID;
-  }
+  for (const TExpected& E : kTable) Load(E.ResID);  // reports bad files and sizes
 }
 
 TEST_F(DefaultSkinSources, OpaqueImagesCoverEveryPixel) {
