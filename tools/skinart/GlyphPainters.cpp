@@ -97,11 +97,12 @@ void PaintMiniCloseStrip(TSkinCanvas& C) {
 void PaintPasswordChar(TSkinCanvas& C) { C.FillCircle(C.GetWidth() / 2.0, C.GetHeight() / 2.0, 3, clText); }
 
 void PaintKeyboard(TSkinCanvas& C) {
+  // Keys are whole pixels so they stay crisp at 1x.
   const TColor32 Col = clTextSecondary;
   C.StrokeRoundRect(2, 5, 16, 11, 2, Col);
-  for (int X = 5; X <= 14; X += 3) C.FillRect(X, 8, 1.5, 1.5, Col);
-  for (int X = 6; X <= 12; X += 3) C.FillRect(X + 0.5, 10.5, 1.5, 1.5, Col);
-  C.HLine(7, 13, 13, Col);
+  for (int X = 5; X <= 15; X += 2) C.FillRect(X, 8, 1, 1, Col);
+  for (int X = 6; X <= 14; X += 2) C.FillRect(X, 10, 1, 1, Col);
+  C.HLine(7, 14, 12, Col);
 }
 
 void PaintExpandIcon(TSkinCanvas& C, bool Expand) {
