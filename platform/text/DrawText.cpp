@@ -528,6 +528,27 @@ void TextOut(TBitmap32& Target, const TFont& Font, int X, int Y, std::string_vie
   DrawTextImpl(&Target, Font, Text, r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP, P);
 }
 
+std::vector<std::string> DrawTextLines(const TFont& Font, std::string_view Text, const TRect& Rect, unsigned Format) {
+  std::vector<std::string> out;
+  if (Text.empty()) return out;
+  const TLaidOut lo = Layout(Font, Text, Rect, Format & ~DT_CALCRECT, false);
+  const TLayout& L = *lo.L;
+  auto append = [&](std::string& s, int A, int B) {
+    for (int k = A; k < B; ++k)
+      if (L.Cells[k].Kind != ckSkip) s.append(L.Text, L.Cells[k].Begin, L.Cells[k].End - L.Cells[k].Begin);
+  };
+  for (const TLine& line : L.Lines) {
+    std::string s;
+    append(s, line.A0, line.A1);
+    if (line.Ellipsis) {
+      s += "...";
+      append(s, line.B0, line.B1);
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
 TSize TextExtent(const TFont& Font, std::string_view Text) {
   if (Text.empty()) return {0, GetFontMetrics(Font).Height};
   TRect r;

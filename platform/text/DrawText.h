@@ -3,7 +3,9 @@
 // TextOut, TextExtent/TextWidth/TextHeight and font metrics. The window system's device
 // contexts and the canvas call these.
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/text/Font.h"
@@ -45,6 +47,10 @@ int DrawText(TBitmap32& Target, const TFont& Font, std::string_view Text, TRect&
              const TTextPaint& Paint = {});
 // DrawText in calculate-rectangle mode, without a target.
 int CalcTextRect(const TFont& Font, std::string_view Text, TRect& Rect, unsigned Format);
+
+// The lines DrawText shows for Text in Rect, as text ("..." where an ellipsis goes;
+// prefixes removed). Rect's height matters for the edit-control and wrap-ellipsis rules.
+std::vector<std::string> DrawTextLines(const TFont& Font, std::string_view Text, const TRect& Rect, unsigned Format);
 
 // Draws one line with its cell's top-left corner at (X, Y); no prefixes, tabs or breaks.
 void TextOut(TBitmap32& Target, const TFont& Font, int X, int Y, std::string_view Text, const TTextPaint& Paint = {});

@@ -163,11 +163,18 @@ TFaceInstance* TFontEngine::MatchFace(const std::string& Family, bool Bold, bool
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    // The system's configuration may already mark a match for synthesis (and then
+    // reports the requested weight or slant).
+    FcBool embolden = FcFalse;
+    FcMatrix* matrix = nullptr;
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+    const bool sheared = FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->xy != 0;
     const bool covers = !MustHave || (FcPatternGetCharSet(match, FC_CHARSET, 0, &have) == FcResultMatch &&
                                       FcCharSetHasChar(have, MustHave));
     if (file && covers)
-      face = OpenFace(reinterpret_cast<const char*>(file), index, HeightPx, Bold && weight < FC_WEIGHT_DEMIBOLD,
-                      Italic && slant == FC_SLANT_ROMAN, Mono);
+      face = OpenFace(reinterpret_cast<const char*>(file), index, HeightPx,
+                      Bold && (weight < FC_WEIGHT_DEMIBOLD || embolden), Italic && (slant == FC_SLANT_ROMAN || sheared),
+                      Mono);
     FcPatternDestroy(match);
   }
   if (cs) FcCharSetDestroy(cs);
@@ -269,6 +276,18 @@ const TGlyphImage& TFontEngine::Glyph(TFaceInstance& Face, unsigned GlyphId, uns
   return FGlyphs.emplace(key, g).first->second;
 }
 
+namespace {
+// Coverage is lifted slightly (gamma 1.25) so that thin stems of small UI text read as
+// dark as the platform's grey anti-aliasing draws them.
+struct TCoverageCurve {
+  std::uint8_t Map[256];
+  TCoverageCurve() {
+    for (int i = 0; i < 256; ++i) Map[i] = static_cast<std::uint8_t>(Round(255.0 * std::pow(i / 255.0, 0.8)));
+  }
+};
+const TCoverageCurve kCurve;
+}  // namespace
+
 void TFontEngine::RenderGlyph(TFaceInstance& Face, unsigned GlyphId, unsigned SubPixel, TGlyphImage& Out) {
   FT_Face ft = Face.Ft;
   // Light hinting snaps only vertically: crisp stems at UI sizes while advances stay
@@ -296,7 +315,7 @@ void TFontEngine::RenderGlyph(TFaceInstance& Face, unsigned GlyphId, unsigned Su
     const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
     for (int x = 0; x < Out.Width; ++x) {
       dst[y * Out.Width + x] =
-          bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
+          bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : kCurve.Map[row[x]];
     }
   }
 }
