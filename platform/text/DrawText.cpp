@@ -49,6 +49,13 @@ struct TLine {
 };
 
 struct TLayout {
+  // What the shaped cells below were made from: measuring and then drawing the same text
+  // (the usual order in controls) shapes it once.
+  std::string Source;
+  const TFontInstance* SourceFont = nullptr;
+  unsigned SourceFormat = 0;
+  bool Shaped = false;
+
   std::string Text;
   std::vector<std::uint32_t> UnderlineAt;
   std::vector<TShapedGlyph> Glyphs;
@@ -332,14 +339,22 @@ TLaidOut Layout(const TFont& Font, std::string_view Text, const TRect& Rect, uns
   TFontInstance& inst = engine.Resolve(Font);
   TLayout& L = Scratch();
   L.Dots.clear();
-  if (Format & DT_NOPREFIX) {
-    L.Text.assign(Text);
-    L.UnderlineAt.clear();
-  } else {
-    StripPrefixes(Text, !(Format & DT_HIDEPREFIX), L);
-  }
   const bool single = Format & DT_SINGLELINE;
-  Shape(engine, inst, single, L);
+  const unsigned shapeFormat = Format & (DT_NOPREFIX | DT_HIDEPREFIX | DT_SINGLELINE);
+  if (!L.Shaped || L.SourceFont != &inst || L.SourceFormat != shapeFormat || L.Source != Text) {
+    L.Shaped = false;
+    if (Format & DT_NOPREFIX) {
+      L.Text.assign(Text);
+      L.UnderlineAt.clear();
+    } else {
+      StripPrefixes(Text, !(Format & DT_HIDEPREFIX), L);
+    }
+    Shape(engine, inst, single, L);
+    L.Source.assign(Text);
+    L.SourceFont = &inst;
+    L.SourceFormat = shapeFormat;
+    L.Shaped = true;
+  }
   const int maxW = std::max(0, Rect.Width()) * 64;
   const int tabW = std::max(1, inst.Metrics.AveCharWidth * 8) * 64;
   BreakLines(L, (Format & DT_WORDBREAK) && !single, Format & DT_EXPANDTABS, maxW, tabW);
@@ -368,6 +383,32 @@ TLaidOut Layout(const TFont& Font, std::string_view Text, const TRect& Rect, uns
   return {&L, &inst, lh, Ceil26(widest)};
 }
 
+// Color at Coverage over a straight-alpha pixel. Opaque destinations (the common case)
+// mix two channels per multiply; others weigh both sides by their alpha.
+inline TColor32 Blend(TColor32 Dst, TColor32 Color, unsigned Coverage) {
+  const unsigned sa = (Coverage * (Color >> 24) + 127) / 255;
+  if (sa == 0) return Dst;
+  if (sa == 255) return Color;
+  const unsigned da = Dst >> 24;
+  if (da == 255) {
+    const unsigned inv = 255 - sa;
+    std::uint32_t rb = (Color & 0xFF00FF) * sa + (Dst & 0xFF00FF) * inv + 0x800080;
+    std::uint32_t g = (Color & 0xFF00) * sa + (Dst & 0xFF00) * inv + 0x8000;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = ((g + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
+    return 0xFF000000u | rb | g;
+  }
+  if (da == 0) return (sa << 24) | (Color & 0xFFFFFF);
+  const unsigned ws = sa * 255, wd = da * (255 - sa);
+  const unsigned oa255 = ws + wd;  // result alpha x 255
+  TColor32 out = 0;
+  for (int s = 0; s < 24; s += 8) {
+    const unsigned d = (Dst >> s) & 0xFF, c = (Color >> s) & 0xFF;
+    out |= ((c * ws + d * wd + oa255 / 2) / oa255) << s;
+  }
+  return out | (((oa255 + 127) / 255) << 24);
+}
+
 void FillRect(TBitmap32& T, const TRect& R, TColor32 C) {
   for (int y = R.Top; y < R.Bottom; ++y) std::fill(T.GetScanLine(y) + R.Left, T.GetScanLine(y) + R.Right, C);
 }
@@ -375,7 +416,7 @@ void FillRect(TBitmap32& T, const TRect& R, TColor32 C) {
 void BlendRect(TBitmap32& T, const TRect& R, TColor32 C) {
   for (int y = R.Top; y < R.Bottom; ++y) {
     TColor32* row = T.GetScanLine(y);
-    for (int x = R.Left; x < R.Right; ++x) row[x] = BlendCoverage(row[x], C, 255);
+    for (int x = R.Left; x < R.Right; ++x) row[x] = Blend(row[x], C, 255);
   }
 }
 
@@ -402,7 +443,7 @@ void DrawGlyph(TBitmap32& T, const TRect& Clip, TFontEngine& Engine, const TShap
     for (int x = x0; x < x1; ++x, ++cov) {
       const unsigned c = *cov;
       if (c == 0) continue;
-      row[x] = (c == 255 && solid) ? Color : BlendCoverage(row[x], Color, c);
+      row[x] = (c == 255 && solid) ? Color : Blend(row[x], Color, c);
     }
   }
 }
@@ -488,30 +529,7 @@ int DrawTextImpl(TBitmap32* Target, const TFont& Font, std::string_view Text, TR
 
 }  // namespace
 
-TColor32 BlendCoverage(TColor32 Dst, TColor32 Color, unsigned Coverage) {
-  const unsigned sa = (Coverage * (Color >> 24) + 127) / 255;
-  if (sa == 0) return Dst;
-  if (sa == 255) return Color;
-  const unsigned da = Dst >> 24;
-  if (da == 0) return (sa << 24) | (Color & 0xFFFFFF);
-  TColor32 out = 0;
-  if (da == 255) {
-    for (int s = 0; s < 24; s += 8) {
-      const int d = (Dst >> s) & 0xFF, c = (Color >> s) & 0xFF;
-      const int v = d + ((c - d) * static_cast<int>(sa) + (c >= d ? 127 : -127)) / 255;
-      out |= static_cast<TColor32>(v) << s;
-    }
-    return out | 0xFF000000u;
-  }
-  // Straight alpha over straight alpha: mix by each side's weight in the result.
-  const unsigned ws = sa * 255, wd = da * (255 - sa);
-  const unsigned oa255 = ws + wd;  // result alpha x 255
-  for (int s = 0; s < 24; s += 8) {
-    const unsigned d = (Dst >> s) & 0xFF, c = (Color >> s) & 0xFF;
-    out |= ((c * ws + d * wd + oa255 / 2) / oa255) << s;
-  }
-  return out | (((oa255 + 127) / 255) << 24);
-}
+TColor32 BlendCoverage(TColor32 Dst, TColor32 Color, unsigned Coverage) { return Blend(Dst, Color, Coverage); }
 
 int DrawText(TBitmap32& Target, const TFont& Font, std::string_view Text, TRect& Rect, unsigned Format,
              const TTextPaint& Paint) {
