@@ -12,6 +12,8 @@ struct TSheetSample {
   const char* Label;
   const char* Text;
   unsigned Format;
+  const char* FontName = "Tahoma";
+  TFontStyles Style = {};
 };
 
 const TSheetSample kSheet[] = {
@@ -33,10 +35,15 @@ const TSheetSample kSheet[] = {
     {"noprefix 0x800", "&File && &Edit", DT_SINGLELINE | DT_NOPREFIX},
     {"hideprefix", "&File && &Edit", DT_SINGLELINE | DT_HIDEPREFIX},
     {"tabs 0x40", "a\tb\tc", DT_EXPANDTABS},
-    {"editcontrol", "one two three four five six seven eight nine ten eleven twelve thirteen",
+    {"editcontrol", "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen",
      DT_WORDBREAK | DT_EDITCONTROL},
-    {"wrap+ellipsis", "one two three four five six seven eight nine ten eleven twelve thirteen",
+    {"wrap+ellipsis",
+     "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen",
      DT_WORDBREAK | DT_END_ELLIPSIS},
+    {"YaHei, centred", "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91 YaHei", DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+     "Microsoft YaHei"},
+    {"bold italic", "Bold italic \xE4\xB8\xAD\xE6\x96\x87", DT_SINGLELINE, "Tahoma", {fsBold, fsItalic}},
+    {"underline strike", "Underline, strike", DT_SINGLELINE, "Segoe UI", {fsUnderline, fsStrikeOut}},
     {"mixed", "Hello \xE4\xB8\x96\xE7\x95\x8C \xE5\xBE\xAE\xE8\xBD\xAF", DT_CENTER | DT_VCENTER | DT_SINGLELINE},
 };
 
@@ -64,13 +71,14 @@ TEST(SampleSheet, EveryFlagDrawsInsideItsBox) {
       sheet.SetPixel(box.Left - 1, y, 0xFFB0C4DE);
       sheet.SetPixel(box.Right, y, 0xFFB0C4DE);
     }
+    font.SetName(kSheet[i].FontName);
+    font.SetStyle(kSheet[i].Style);
     TBitmap32 cell(box.Width(), box.Height());
     cell.Clear(0xFFFFFFFF);
     TRect r = cell.GetBoundsRect();
     DrawText(cell, font, kSheet[i].Text, r, kSheet[i].Format);
     EXPECT_GT(test::CountInk(cell, cell.GetBoundsRect(), 0xFFFFFFFF), 20) << kSheet[i].Label;
     // Drawn again into the sheet, nothing may land outside the box.
-    TBitmap32 before;
     r = box;
     const int inkOutside = [&] {
       TBitmap32 probe(sheet.GetWidth(), sheet.GetHeight());
