@@ -305,6 +305,7 @@ void Ellipsize(TLayout& L, TLine& Line, unsigned Format, int MaxWidth, bool Forc
   const bool words = (Format & DT_WORD_ELLIPSIS) && !(Format & DT_END_ELLIPSIS);
   int best = a;
   for (int k = e; k > a; --k) {
+    if (IsWhite(L.Cells[k - 1])) continue;  // the same width is tried where the spaces start
     if (words && k < e && !BreakBefore(L.Cells, k) && !IsWhite(L.Cells[k])) continue;
     if (SpanWidth(L, a, k, true) + dots <= MaxWidth) {
       best = k;
@@ -313,7 +314,7 @@ void Ellipsize(TLayout& L, TLine& Line, unsigned Format, int MaxWidth, bool Forc
   }
   if (words && best == a) {  // the first word alone is too long: cut inside it
     for (int k = e; k > a; --k)
-      if (SpanWidth(L, a, k, true) + dots <= MaxWidth) {
+      if (!IsWhite(L.Cells[k - 1]) && SpanWidth(L, a, k, true) + dots <= MaxWidth) {
         best = k;
         break;
       }

@@ -406,6 +406,24 @@ TEST_F(DrawTextTest, TextOnTransparentBitmapWritesCoverageIntoAlpha) {
   EXPECT_GT(partial, 5);
 }
 
+TEST_F(DrawTextTest, NonAntialiasedQualityDrawsWholePixels) {
+  TFont mono;
+  mono.Assign(&Font);
+  mono.SetQuality(fqNonAntialiased);
+  for (const char* t : {"Mono text", "\xE4\xB8\xAD\xE6\x96\x87"}) {
+    TBitmap32 b(80, 20);
+    b.Clear(kWhite);
+    TextOut(b, mono, 2, 2, t);
+    int ink = 0;
+    for (int i = 0; i < 80 * 20; ++i) {
+      const TColor32 c = b.GetBits()[i];
+      EXPECT_TRUE(c == kWhite || c == 0xFF000000u) << std::hex << c;
+      ink += c != kWhite;
+    }
+    EXPECT_GT(ink, 20) << t;
+  }
+}
+
 TEST_F(DrawTextTest, FontColourIsUsedWhenNoColourIsGiven) {
   TFont red;
   red.Assign(&Font);
