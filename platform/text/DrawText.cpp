@@ -325,6 +325,19 @@ void Ellipsize(TLayout& L, TLine& Line, unsigned Format, int MaxWidth, bool Forc
   Line.Width = SpanWidth(L, a, best, true) + dots;
 }
 
+// The face of the last thing a line shows (slanted faces reach past their advance).
+TFaceInstance* LastFace(const TLayout& L, const TLine& Line, const TFontInstance& Inst) {
+  auto last = [&](int A, int B) -> TFaceInstance* {
+    for (int k = B - 1; k >= A; --k)
+      if (L.Cells[k].G1 > L.Cells[k].G0 && !IsWhite(L.Cells[k])) return L.Glyphs[L.Cells[k].G1 - 1].Face;
+    return nullptr;
+  };
+  if (TFaceInstance* f = Line.Ellipsis ? last(Line.B0, Line.B1) : nullptr) return f;
+  if (Line.Ellipsis) return Inst.Primary;
+  TFaceInstance* f = last(Line.A0, Line.A1);
+  return f ? f : Inst.Primary;
+}
+
 int Ceil26(int V) { return (V + 63) >> 6; }
 
 struct TLaidOut {
@@ -380,7 +393,10 @@ TLaidOut Layout(const TFont& Font, std::string_view Text, const TRect& Rect, uns
     if (L.Lines.size() > visible) L.Lines.resize(visible);
   }
   int widest = 0;
-  for (const TLine& line : L.Lines) widest = std::max(widest, line.Width);
+  for (TLine& line : L.Lines) {
+    if (line.Width > 0) line.Width += LastFace(L, line, inst)->Overhang;
+    widest = std::max(widest, line.Width);
+  }
   return {&L, &inst, lh, Ceil26(widest)};
 }
 

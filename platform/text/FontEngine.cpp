@@ -52,6 +52,9 @@ constexpr TFamilyAlias kAliases[] = {
 // Families tried, in order, for characters the primary face lacks.
 constexpr const char* kFallbackFamilies[] = {"WenQuanYi Micro Hei", "DejaVu Sans"};
 
+// Slant of synthesized italics: x += y * 0.2126 (about 12 degrees).
+constexpr FT_Fixed kItalicShear = 0x0366A;
+
 std::uint64_t NextEngineGeneration() {
   static std::uint64_t generation = 0;
   return ++generation;
@@ -132,6 +135,8 @@ TFaceInstance* TFontEngine::OpenFace(const std::string& Path, int Index, int Hei
   f->SynthItalic = SynthItalic;
   f->Mono = Mono;
   f->BoldStrength = SynthBold ? std::max(16, em * 64 / 24) : 0;
+  f->Overhang =
+      SynthItalic ? static_cast<int>((static_cast<long>(ft->size->metrics.ascender) * kItalicShear) >> 16) : 0;
   TFaceInstance* out = f.get();
   FFaces.emplace(std::move(key), std::move(f));
   return out;
@@ -256,6 +261,7 @@ TFaceInstance* TFontEngine::FaceFor(TFontInstance& Inst, char32_t C) {
   }
   if (!face) face = MatchFace("", Inst.WantBold, Inst.WantItalic, height, mono, C, nullptr);
   if (face && !face->HasChar(C)) face = nullptr;
+  if (Inst.Fallback.size() >= 8192) Inst.Fallback.clear();  // bounded against arbitrary input
   Inst.Fallback.emplace(C, face);
   return face ? face : Inst.Primary;
 }
@@ -297,7 +303,7 @@ void TFontEngine::RenderGlyph(TFaceInstance& Face, unsigned GlyphId, unsigned Su
   FT_GlyphSlot slot = ft->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
   if (Face.SynthItalic) {
-    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
+    FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
     FT_Outline_Transform(&slot->outline, &shear);
   }
   if (Face.SynthBold) FT_Outline_EmboldenXY(&slot->outline, Face.BoldStrength, 0);

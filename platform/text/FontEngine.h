@@ -43,6 +43,7 @@ struct TFaceInstance {
   int EmPixels = 0;
   bool SynthBold = false, SynthItalic = false, Mono = false;
   int BoldStrength = 0;  // 26.6 pixels added to each advance when emboldened
+  int Overhang = 0;      // 26.6 pixels a slanted glyph's top reaches past its advance
   bool HasChar(char32_t C) const;
 };
 

@@ -296,12 +296,13 @@ TEST_F(DrawTextTest, AmpersandPrefixes) {
 
 TEST_F(DrawTextTest, InkLiesInsideTheMeasuredBox) {
   const char* texts[] = {"Hello, World", "gjpqy|[]", "0123456789", "WWWMMM", "Hello \xE4\xB8\x96\xE7\x95\x8C", kCjk10};
-  for (int style = 0; style < 2; ++style) {
+  const TFontStyles styles[] = {{}, {fsBold}, {fsItalic}, {fsBold, fsItalic}};
+  for (const TFontStyles st : styles) {
     TFont f;
     f.Assign(&Font);
-    if (style) f.SetStyle({fsBold});
+    f.SetStyle(st);
     for (const char* t : texts) {
-      SCOPED_TRACE(std::string(t) + (style ? " bold" : ""));
+      SCOPED_TRACE(std::string(t) + " style " + std::to_string(st.Bits()));
       TBitmap32 b(400, 40);
       b.Clear(kWhite);
       TextOut(b, f, 7, 5, t);
