@@ -46,7 +46,7 @@ TReader::~TReader() { delete FState; }
 
 void TReader::ErrorAt(std::int64_t Offset, std::string_view What) const {
   const std::string where = FOptions.Locator ? FOptions.Locator(Offset) : Format("Offset %d", Offset);
-  throw EReadError(where + ": " + std::string(What));
+  throw EFilerError(where + ": " + std::string(What));
 }
 
 void TReader::Error(std::string_view What) const { ErrorAt(FPos, What); }
@@ -315,7 +315,11 @@ struct TReaderImpl {
   void Guard(std::int64_t Offset, F&& Fn) {
     try {
       Fn();
-    } catch (const EReadError&) {
+    } catch (const EFilerError&) {
+      throw;
+    } catch (const EClassNotFound&) {
+      throw;
+    } catch (const EParserError&) {
       throw;
     } catch (const Exception& e) {
       R.ErrorAt(Offset, e.Message());

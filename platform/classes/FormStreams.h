@@ -18,6 +18,9 @@
 
 namespace kw {
 
+// A read error that already names its place in the stream.
+KW_DECLARE_EXCEPTION(EFilerError, EReadError)
+
 enum TValueType : std::uint8_t {
   vaNull = 0,
   vaList = 1,

@@ -285,7 +285,10 @@ class TTextToBinary {
     }
     ShortStr(cls, line);
     ShortStr(name, line);
-    while (!P.IsSymbol("end") && !IsObjectStart(P)) Property(Depth);
+    while (!P.IsSymbol("end") && !IsObjectStart(P)) {
+      if (P.Token() == tkEOF) P.Error("'end'");
+      Property(Depth);
+    }
     Byte(vaNull);
     while (!P.IsSymbol("end")) {
       if (P.Token() == tkEOF || !IsObjectStart(P)) P.Error("'end'");
@@ -449,7 +452,10 @@ class TTextToBinary {
             P.ExpectChar(']');
           }
           Byte(vaList);
-          while (!P.IsSymbol("end")) Property(Depth + 1);
+          while (!P.IsSymbol("end")) {
+            if (P.Token() == tkEOF) P.Error("'end'");
+            Property(Depth + 1);
+          }
           Byte(vaNull);
           P.Next();
         }
