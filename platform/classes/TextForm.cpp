@@ -481,6 +481,21 @@ class TTextToBinary {
 
 // ---------------------------------------------------------------------------------------
 
+// Names the text form can carry: identifiers joined by dots.
+bool IsDottedIdent(std::string_view S) {
+  if (S.empty()) return false;
+  for (std::size_t p = 0;;) {
+    const auto d = S.find('.', p);
+    if (!IsValidIdent(S.substr(p, d == std::string_view::npos ? d : d - p))) return false;
+    if (d == std::string_view::npos) return true;
+    p = d + 1;
+  }
+}
+
+bool IsKeyword(std::string_view S) {
+  return SameText(S, "object") || SameText(S, "inherited") || SameText(S, "inline") || SameText(S, "end");
+}
+
 class TBinaryToText {
  public:
   explicit TBinaryToText(TReader& R) : R(R) {}
@@ -516,8 +531,10 @@ class TBinaryToText {
       flags = Byte() & 0x07;
       if (flags & (1 << ffChildPos)) pos = R.ReadInteger();
     }
+    const std::int64_t at = R.Position();
     const std::string cls = ShortStr(), name = ShortStr();
-    if (cls.empty()) R.Error("class name expected");
+    if (!IsValidIdent(cls) || (!name.empty() && !IsValidIdent(name)))
+      R.ErrorAt(at, "object header with an invalid class or component name");
     Indent(Ind);
     Out += (flags & (1 << ffInherited)) ? "inherited " : (flags & (1 << ffInline)) ? "inline " : "object ";
     if (!name.empty()) Out += name + ": ";
@@ -535,7 +552,7 @@ class TBinaryToText {
   void Property(int Ind) {
     const std::int64_t at = R.Position();
     const std::string name = ShortStr();
-    if (name.empty()) R.ErrorAt(at, "property name expected");
+    if (!IsDottedIdent(name) || IsKeyword(name)) R.ErrorAt(at, "invalid property name");
     Indent(Ind);
     Out += name + " = ";
     Value(Ind, 0);
@@ -581,7 +598,12 @@ class TBinaryToText {
       case vaIdent:
       case vaFalse:
       case vaTrue:
-      case vaNil: Out += R.ReadIdent(); return;
+      case vaNil: {
+        const std::string id = R.ReadIdent();
+        if (!IsDottedIdent(id)) R.ErrorAt(at, "invalid identifier");
+        Out += id;
+        return;
+      }
       case vaBinary: {
         const auto data = R.ReadBinary();
         static const char hex[] = "0123456789ABCDEF";
@@ -602,6 +624,7 @@ class TBinaryToText {
         Out += '[';
         bool first = true;
         for (std::string s = ShortStr(); !s.empty(); s = ShortStr()) {
+          if (!IsValidIdent(s)) R.ErrorAt(at, "invalid set member");
           if (!first) Out += ", ";
           Out += s;
           first = false;
@@ -624,7 +647,7 @@ class TBinaryToText {
           while (!R.EndOfList()) {
             const std::int64_t pat = R.Position();
             const std::string name = ShortStr();
-            if (name.empty()) R.ErrorAt(pat, "property name expected");
+            if (!IsDottedIdent(name) || IsKeyword(name)) R.ErrorAt(pat, "invalid property name");
             Indent(Ind + 4);
             Out += name + " = ";
             Value(Ind + 4, Depth + 1);

@@ -129,6 +129,7 @@ TEST(Component, NamesAreUniqueAmongSiblingsIgnoringCase) {
   auto* c = new TComponent(&other);
   c->SetName("Button1");
   EXPECT_THROW(root.InsertComponent(c), EComponentError);
+  EXPECT_EQ(c->Owner(), &other) << "a refused move keeps the old owner";
 }
 
 TEST(Component, DesigningStateReachesOwnedAndLaterComponents) {
