@@ -4,6 +4,7 @@
 //   TBinaryToText   binary -> text: two-blank indentation, strings in quotes with #nn
 //                   codes and + continuations, hex blocks of 64 digits a line
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -56,30 +57,55 @@ class TTextParser {
 
   // Reads the hexadecimal digits of a {...} block; the current token is '{'.
   std::vector<std::uint8_t> HexBlock() {
-    std::vector<std::uint8_t> out;
+    // 0..15 digit, 16 blank, 17 line feed, 18 closing brace, 255 anything else.
+    static const auto kClass = [] {
+      std::array<std::uint8_t, 256> t{};
+      t.fill(255);
+      for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<std::uint8_t>(i);
+      for (int i = 0; i < 6; ++i) t['a' + i] = t['A' + i] = static_cast<std::uint8_t>(10 + i);
+      t[' '] = t['\t'] = t['\r'] = 16;
+      t['\n'] = 17;
+      t['}'] = 18;
+      return t;
+    }();
+    // Every byte takes two digits, so the distance to the brace bounds the output.
+    const std::size_t end = FSrc.find('}', FPos);
+    std::vector<std::uint8_t> out(((end == std::string_view::npos ? FSrc.size() : end) - FPos) / 2);
+    std::size_t n = 0;
     int hi = -1;
     const int startLine = FTokenLine;
+    const auto* src = reinterpret_cast<const std::uint8_t*>(FSrc.data());
     for (;;) {
       if (FPos >= FSrc.size()) Fail(startLine, "'}' expected but end of file found in binary value");
+      // Fast path: whole byte pairs, with the cursor in locals (the output bytes could
+      // otherwise alias it).
+      if (hi < 0) {
+        std::size_t pos = FPos;
+        const std::size_t last = FSrc.size() - 1;
+        std::uint8_t* dst = out.data() + n;
+        while (pos < last) {
+          const std::uint8_t a = kClass[src[pos]], b = kClass[src[pos + 1]];
+          if ((a | b) >= 16) break;
+          *dst++ = static_cast<std::uint8_t>(a << 4 | b);
+          pos += 2;
+        }
+        n = static_cast<std::size_t>(dst - out.data());
+        FPos = pos;
+      }
       const char c = FSrc[FPos++];
-      if (c == '}') break;
-      if (c == '\n') ++FLine;
-      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-      int v = -1;
-      if (c >= '0' && c <= '9')
-        v = c - '0';
-      else if (c >= 'A' && c <= 'F')
-        v = c - 'A' + 10;
-      else if (c >= 'a' && c <= 'f')
-        v = c - 'a' + 10;
-      if (v < 0) Fail(FLine, Format("hexadecimal digit expected but '%s' found", std::string(1, c)));
+      const std::uint8_t v = kClass[static_cast<std::uint8_t>(c)];
+      if (v == 18) break;
+      if (v == 17) ++FLine;
+      if (v == 16 || v == 17) continue;
+      if (v == 255) Fail(FLine, Format("hexadecimal digit expected but '%s' found", std::string(1, c)));
       if (hi < 0)
         hi = v;
       else {
-        out.push_back(static_cast<std::uint8_t>(hi << 4 | v));
+        out[n++] = static_cast<std::uint8_t>(hi << 4 | v);
         hi = -1;
       }
     }
+    out.resize(n);
     if (hi >= 0) Fail(FLine, "odd number of hexadecimal digits in binary value");
     Next();
     return out;
@@ -608,13 +634,14 @@ class TBinaryToText {
         const auto data = R.ReadBinary();
         static const char hex[] = "0123456789ABCDEF";
         Out += '{';
+        Out.reserve(Out.size() + data.size() * 2 + (data.size() / kHexBytesPerLine + 1) * (Ind + 3));
         for (std::size_t i = 0; i < data.size(); ++i) {
           if (i % kHexBytesPerLine == 0) {
             Out += '\n';
             Indent(Ind + 2);
           }
-          Out += hex[data[i] >> 4];
-          Out += hex[data[i] & 15];
+          const char pair[2] = {hex[data[i] >> 4], hex[data[i] & 15]};
+          Out.append(pair, 2);
         }
         Out += '}';
         return;
