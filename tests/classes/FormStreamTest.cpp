@@ -52,6 +52,7 @@ const char kForm[] =
     "      Font.Size = 11\n"
     "      Font.Color = clBtnFace\n"
     "      Font.Style = [sdRight]\n"
+    "      Font.OnChange = OKClick\n"
     "      Lines.Strings = (\n"
     "        'a'\n"
     "        'b')\n"
@@ -119,7 +120,8 @@ TEST_F(FormStream, ReadsEveryKindAndWritesTheSameText) {
   EXPECT_FALSE(ok->GetComponentState().Contains(csReading));
   EXPECT_EQ(Created, 0) << "binding a handler does not call it";
   ok->GetOnClick()(ok);
-  EXPECT_EQ(Clicks, 1);
+  ok->GetFont()->GetOnChange()(ok);
+  EXPECT_EQ(Clicks, 2) << "events of sub-objects bind too";
 
   EXPECT_EQ(ComponentToText(m.get()), CanonicalForm());
 }
@@ -285,6 +287,24 @@ TEST_F(FormStream, EventsAreWrittenOnlyWhenBoundByName) {
   EXPECT_EQ(ComponentToText(&b).find("OnClick"), std::string::npos) << "an anonymous handler has no name";
   b.SetEventHandlerName("OnClick", "BClick");
   EXPECT_NE(ComponentToText(&b).find("  OnClick = BClick\n"), std::string::npos);
+}
+
+TEST_F(FormStream, InheritedChildrenAreReadIntoTheExistingComponents) {
+  TTestModule m(nullptr);
+  auto* b = new TTestButton(&m);
+  b->SetName("Btn");
+  ReadComponentFromText(
+      "inherited M: TTestModule\n"
+      "  inherited Btn: TTestButton\n"
+      "    Caption = 'changed'\n"
+      "  end\n"
+      "end\n",
+      &m);
+  ASSERT_EQ(m.GetComponentCount(), 1);
+  EXPECT_EQ(b->GetCaption(), "changed");
+  EXPECT_THROW(ReadComponentFromText("object M: TTestModule\n  inherited Gone: TTestButton\n  end\nend\n", &m),
+               EReadError);
+  EXPECT_EQ(m.GetComponentCount(), 1);
 }
 
 TEST_F(FormStream, DataModuleReadsItsEmbeddedForm) {
