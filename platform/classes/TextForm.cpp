@@ -91,6 +91,7 @@ class TTextParser {
         }
         n = static_cast<std::size_t>(dst - out.data());
         FPos = pos;
+        if (FPos >= FSrc.size()) continue;  // the end check at the top reports it
       }
       const char c = FSrc[FPos++];
       const std::uint8_t v = kClass[static_cast<std::uint8_t>(c)];

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -464,6 +467,19 @@ TEST_F(FormStream, MalformedBinaryNamesTheOffset) {
     }
     EXPECT_THROW(ObjectBinaryToText(bin), EReadError) << c.Name;
   }
+}
+
+// Inputs the fuzzers found, kept as files: each must fail cleanly.
+TEST_F(FormStream, KeptMalformedInputsFailCleanly) {
+  const auto dir = std::filesystem::path(KW_TEST_DATA_DIR) / "classes" / "malformed";
+  int seen = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream f(e.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_THROW(TextToBinary(text), EReadError) << e.path();
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
 }
 
 TEST_F(FormStream, DeepNestingIsRefusedNotOverflowed) {
