@@ -156,6 +156,53 @@ TEST_F(FormStream, DefaultsAreSkippedAndPropertiesWithoutDefaultAlwaysWritten) {
   EXPECT_EQ(text.find("  Name ="), std::string::npos) << "the name travels in the header";
 }
 
+TEST_F(FormStream, StoredPredicateDecides) {
+  TTestButton b(nullptr);
+  b.SetName("B");
+  b.SetHint("tip");
+  EXPECT_NE(ComponentToText(&b).find("  Hint = 'tip'\n"), std::string::npos);
+  b.ParentHint = true;
+  EXPECT_EQ(ComponentToText(&b).find("Hint"), std::string::npos);
+}
+
+// Older writers used other encodings for the same values; they read as the same text.
+TEST_F(FormStream, LegacyValueEncodingsConvertToText) {
+  struct Case {
+    const char* Name;
+    std::vector<std::uint8_t> Value;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {"Extended 1.5", {vaExtended, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}, "1.5"},
+      {"Extended -2", {vaExtended, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0xC0}, "-2.0"},
+      {"Single 0.25", {vaSingle, 0, 0, 0x80, 0x3E}, "0.25"},
+      {"WString", {vaWString, 2, 0, 0, 0, 0xE4, 0x00, 0x2D, 0x4E}, "'\xC3\xA4\xE4\xB8\xAD'"},
+      {"LString", {vaLString, 1, 0, 0, 0, 'q'}, "'q'"},
+      {"Int64", {vaInt64, 0, 0, 0, 0, 1, 0, 0, 0}, "4294967296"},
+      {"Int16 negative", {vaInt16, 0x00, 0x80}, "-32768"},
+      {"Nil", {vaNil}, "nil"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bin = {'T', 'P', 'F', '0', 1, 'X', 0, 1, 'P'};
+    bin.insert(bin.end(), c.Value.begin(), c.Value.end());
+    bin.insert(bin.end(), {0, 0});
+    EXPECT_EQ(ObjectBinaryToText(bin), std::string("object X\n  P = ") + c.Text + "\nend\n") << c.Name;
+  }
+  // Values a text form cannot carry are refused rather than written unreadable.
+  const std::vector<std::vector<std::uint8_t>> refused = {
+      {vaIdent, 3, 'a', ' ', 'b'},
+      {vaDouble, 0, 0, 0, 0, 0, 0, 0xF0, 0x7F},  // infinity
+      {vaUTF8String, 1, 0, 0, 0, 0xFF},
+      {vaCurrency, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& v : refused) {
+    std::vector<std::uint8_t> bin = {'T', 'P', 'F', '0', 1, 'X', 0, 1, 'P'};
+    bin.insert(bin.end(), v.begin(), v.end());
+    bin.insert(bin.end(), {0, 0});
+    EXPECT_THROW(ObjectBinaryToText(bin), EReadError) << int(v[0]);
+  }
+}
+
 TEST_F(FormStream, ImageStoreLayout) {
   TTestImageList list(nullptr);
   list.SetName("KwSkinImageListMain");

@@ -93,6 +93,7 @@ KW_PUBLISHED(TTestButton, TTestControl) {
   Property("Lines", &TTestButton::GetLines);
   Property("Link", &TTestButton::GetLink, &TTestButton::SetLink);
   Property("Version", &TTestButton::GetVersion);
+  Property("Hint", &TTestButton::GetHint, &TTestButton::SetHint).Default("").Stored(&TTestButton::IsHintStored);
   Event("OnClick", &TTestButton::GetOnClick, &TTestButton::SetOnClick);
 }
 

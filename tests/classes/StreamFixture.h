@@ -150,6 +150,10 @@ class TTestButton : public TTestControl {
   const TNotifyEvent& GetOnClick() const { return FOnClick; }
   void SetOnClick(TNotifyEvent V) { FOnClick = std::move(V); }
   int GetVersion() const { return 3; }
+  const std::string& GetHint() const { return FHint; }
+  void SetHint(const std::string& V) { FHint = V; }
+  bool IsHintStored() const { return !ParentHint; }
+  bool ParentHint = false;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
@@ -158,7 +162,7 @@ class TTestButton : public TTestControl {
   }
 
  private:
-  std::string FCaption;
+  std::string FCaption, FHint;
   bool FEnabled = true;
   TTestKind FKind = bkNormal;
   TColor FColor = clBtnFace;
