@@ -46,7 +46,7 @@ TReader::~TReader() { delete FState; }
 
 void TReader::ErrorAt(std::int64_t Offset, std::string_view What) const {
   const std::string where = FOptions.Locator ? FOptions.Locator(Offset) : Format("Offset %d", Offset);
-  throw EFilerError(where + ": " + std::string(What));
+  throw EFormError(where + ": " + std::string(What));
 }
 
 void TReader::Error(std::string_view What) const { ErrorAt(FPos, What); }
@@ -315,7 +315,7 @@ struct TReaderImpl {
   void Guard(std::int64_t Offset, F&& Fn) {
     try {
       Fn();
-    } catch (const EFilerError&) {
+    } catch (const EFormError&) {
       throw;
     } catch (const EClassNotFound&) {
       throw;

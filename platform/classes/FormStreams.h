@@ -19,7 +19,7 @@
 namespace kw {
 
 // A read error that already names its place in the stream.
-KW_DECLARE_EXCEPTION(EFilerError, EReadError)
+KW_DECLARE_EXCEPTION(EFormError, EReadError)
 
 enum TValueType : std::uint8_t {
   vaNull = 0,
