@@ -1,7 +1,23 @@
-# Script mode: turn IN into a C++ source that registers its bytes as resource NAME.
-file(READ ${IN} hex HEX)
-string(LENGTH "${hex}" hexlen)
-math(EXPR size "${hexlen} / 2")
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],)(0x[0-9a-f][0-9a-f],))" "\\1\n" bytes "${bytes}")
-file(WRITE ${OUT} "// Generated from ${IN}; do not edit.\n#include \"platform/rtl/Resources.h\"\nnamespace {\nconst unsigned char kData[${size} + 1] = {\n${bytes}0};\nconst kw::TResourceRegistration kReg(\"${NAME}\", kData, ${size});\n}  // namespace\n// Referenced by KW_USE_RESOURCE so that the linker keeps this object.\nint kw_resource_anchor_${IDENT} = 0;\n")
+# Script mode: write OUT, a C++ source that links the bytes of IN into the program and
+# registers them as the resource NAME. The bytes come in through the assembler's .incbin,
+# so files of any size embed quickly; the file's hash goes into the source so that a
+# compiler cache never reuses an object built from older contents.
+file(SIZE ${IN} size)
+file(MD5 ${IN} hash)
+set(sym "kw_resource_data_${IDENT}")
+file(WRITE ${OUT} "// Generated from ${IN} (md5 ${hash}); do not edit.
+#include \"platform/rtl/Resources.h\"
+__asm__(\".section .rodata\\n\"
+        \".balign 16\\n\"
+        \".global ${sym}\\n\"
+        \"${sym}:\\n\"
+        \".incbin \\\"${IN}\\\"\\n\"
+        \".byte 0\\n\"
+        \".previous\\n\");
+extern \"C\" const unsigned char ${sym}[];
+namespace {
+const kw::TResourceRegistration kReg(\"${NAME}\", ${sym}, ${size});
+}  // namespace
+// Referenced by KW_USE_RESOURCE so that the linker keeps this object.
+int kw_resource_anchor_${IDENT} = 0;
+")

@@ -1,4 +1,4 @@
-# kw_embed_resource(TARGET NAME FILE): links FILE into TARGET as the named resource NAME,
+# kw_embed_resource(TARGET NAME FILE): links FILE into TARGET as the named resource NAME (any size),
 # found at run time with kw::FindResource(NAME). The code that needs it writes
 # KW_USE_RESOURCE(<NAME as a C identifier>) once so that the object survives static linking.
 function(kw_embed_resource target name file)

@@ -9,7 +9,10 @@ class TPoint3 : public TPersistent {
  public:
   int X = 0;
   void Assign(TPersistent* Source) override {
-    if (auto* p = dynamic_cast<TPoint3*>(Source)) { X = p->X; return; }
+    if (auto* p = dynamic_cast<TPoint3*>(Source)) {
+      X = p->X;
+      return;
+    }
     TPersistent::Assign(Source);
   }
 };
