@@ -260,7 +260,7 @@ TArrayOfArrayOfFloatPoint BuildDashedLine(const TArrayOfFloatPoint& Points, cons
   double pos = std::fmod(DashOffset, total);
   if (pos < 0) pos += total;
   std::size_t idx = 0;
-  while (pos >= pat[idx]) {
+  while (pos > pat[idx] || (pos == pat[idx] && pat[idx] > 0)) {
     pos -= pat[idx];
     idx = (idx + 1) % pat.size();
   }

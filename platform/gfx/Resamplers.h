@@ -36,7 +36,7 @@ class TCustomResampler : public TPersistent {
   // source pixels, pixel (i, j) covering [i, i + 1) x [j, j + 1).
   virtual void SampleSpan(const TBitmap32& Src, const TRect& SrcRect, double X, double Y, double DX, double DY,
                           int Count, TColor32* Out) const = 0;
-  // How far past the source area a sample point still picks up colour under pamTransparentEdge.
+  // How far past the source area a sample point still picks up colour.
   virtual double GetEdgeReach() const { return 0.5; }
   virtual std::unique_ptr<TCustomResampler> Clone() const = 0;
 

@@ -82,7 +82,9 @@ void Transform(TBitmap32& Dst, const TBitmap32& Src, const TAffineTransformation
   TFloatMatrix inv;
   if (area.IsEmpty() || !T.GetMatrix().Invert(inv)) return;
   const TCustomResampler& rs = *Src.GetResampler();
-  const double reach = rs.GetPixelAccessMode() == pamTransparentEdge ? rs.GetEdgeReach() : 0;
+  // Interpolating resamplers cover half a pixel past the source edge (with clamped or
+  // transparent neighbours), so a rounded-up destination has no unpainted rim.
+  const double reach = rs.GetEdgeReach();
   const TFloatRect region{std::max<double>(sr.Left, area.Left) - reach, std::max<double>(sr.Top, area.Top) - reach,
                           std::min<double>(sr.Right, area.Right) + reach,
                           std::min<double>(sr.Bottom, area.Bottom) + reach};
