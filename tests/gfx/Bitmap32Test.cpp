@@ -1,10 +1,9 @@
 // Composition, stretching, clipping, fills, lines and notification of TBitmap32.
-#include "platform/gfx/Bitmap32.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/Blend.h"
 
 namespace kw {
@@ -88,8 +87,8 @@ TEST(Bitmap32Compose, TwoStepBlendMatchesDirectBlend) {
 
 TEST(Bitmap32Draw, EmptyOrInvertedRectanglesDrawNothing) {
   const TRect kRects[][2] = {
-      {{0, 0, 0, 4}, {0, 0, 4, 4}},  {{0, 0, 4, 4}, {0, 0, 4, 0}}, {{4, 0, 0, 4}, {0, 0, 4, 4}},
-      {{0, 0, 4, 4}, {4, 4, 0, 0}},  {{0, 4, 4, 0}, {0, 0, 4, 4}}, {{10, 10, 14, 14}, {0, 0, 4, 4}},
+      {{0, 0, 0, 4}, {0, 0, 4, 4}},   {{0, 0, 4, 4}, {0, 0, 4, 0}}, {{4, 0, 0, 4}, {0, 0, 4, 4}},
+      {{0, 0, 4, 4}, {4, 4, 0, 0}},   {{0, 4, 4, 0}, {0, 0, 4, 4}}, {{10, 10, 14, 14}, {0, 0, 4, 4}},
       {{-8, 0, -4, 4}, {0, 0, 4, 4}},
   };
   TBitmap32 src(4, 4);

@@ -1,11 +1,10 @@
 // Blur, grey conversion, premultiplication and colour spaces.
-#include "platform/gfx/Effects.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "platform/gfx/Blend.h"
+#include "platform/gfx/Effects.h"
 
 namespace kw {
 namespace {
@@ -103,9 +102,14 @@ struct THslCase {
 
 TEST(Colour, HslOnByteScale) {
   const THslCase kCases[] = {
-      {0xFFFF0000, 0, 255, 128},   {0xFF00FF00, 85, 255, 128}, {0xFF0000FF, 170, 255, 128},
-      {0xFF808080, 0, 0, 128},     {0xFFFFFFFF, 0, 0, 255},    {0xFF000000, 0, 0, 0},
-      {0xFFFF00FF, 212, 255, 128}  /* 212.5 rounds to even */, {0xFF804040, 0, 85, 96},
+      {0xFFFF0000, 0, 255, 128},
+      {0xFF00FF00, 85, 255, 128},
+      {0xFF0000FF, 170, 255, 128},
+      {0xFF808080, 0, 0, 128},
+      {0xFFFFFFFF, 0, 0, 255},
+      {0xFF000000, 0, 0, 0},
+      {0xFFFF00FF, 212, 255, 128} /* 212.5 rounds to even */,
+      {0xFF804040, 0, 85, 96},
   };
   for (const auto& c : kCases) {
     std::uint8_t h, s, l;

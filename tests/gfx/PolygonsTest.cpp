@@ -1,6 +1,4 @@
 // Anti-aliased fills, strokes, dashes, flattened paths, gradients and textures.
-#include "platform/gfx/Polygons.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "platform/codecs/PngImage.h"
 #include "platform/gfx/Blend.h"
 #include "platform/gfx/GdiPlus.h"
+#include "platform/gfx/Polygons.h"
 
 namespace kw {
 namespace {
@@ -23,9 +22,7 @@ TArrayOfFloatPoint Star(double Cx, double Cy, double R, int Points) {
   return p;
 }
 
-void SaveForViewing(const TBitmap32& B, const char* Name) {
-  SavePNG(B, std::string(KW_TEST_OUT_DIR) + "/" + Name);
-}
+void SaveForViewing(const TBitmap32& B, const char* Name) { SavePNG(B, std::string(KW_TEST_OUT_DIR) + "/" + Name); }
 
 TEST(PolygonFill, FillRulesOnSelfIntersectingStar) {
   TBitmap32 evenOdd(100, 100), nonZero(100, 100);
@@ -215,7 +212,7 @@ TEST(TextureFill, ImageInACircle) {
   TGPTextureBrush brush(img);
   g.FillEllipse(brush, 0, 0, 39, 39);
   SaveForViewing(dst, "texture-circle.png");
-  EXPECT_EQ(dst.GetPixel(0, 0), 0u);  // outside the circle
+  EXPECT_EQ(dst.GetPixel(0, 0), 0u);        // outside the circle
   EXPECT_EQ(dst.GetPixel(20, 1), clRed32);  // tiles of 4: column 20 is red
   EXPECT_EQ(dst.GetPixel(22, 20), clBlue32);
   EXPECT_EQ(dst.GetPixel(38, 20) & 0xFFFFFF, 0x0000FFu);  // edge blended, colour kept

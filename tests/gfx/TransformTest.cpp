@@ -1,9 +1,8 @@
 // Affine transformation of bitmaps.
-#include "platform/gfx/Transforms.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Blend.h"
+#include "platform/gfx/Transforms.h"
 #include "platform/rtl/Math.h"
 
 namespace kw {
