@@ -4,15 +4,58 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx/Blend.h"
 
 namespace kw {
 
 namespace {
 
+#if defined(__SSE2__)
+// Four pixels at a time while the destination is opaque (the common case of drawing onto a
+// form): d = (s * a + d * (255 - a)) / 255 per channel, rounded exactly as BlendOver does.
+// Blocks with a non-opaque destination fall back to the scalar blend.
+inline int BlendSpanOpaqueDst(const TColor32* S, TColor32* D, int N) {
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+  int i = 0;
+  for (; i + 4 <= N; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + i));
+    const __m128i sa = _mm_and_si128(s, amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;  // all clear
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {         // all opaque
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i), s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
+      for (int k = i; k < i + 4; ++k) D[k] = BlendOver(S[k], D[k]);
+      continue;
+    }
+    auto half = [&](__m128i S16, __m128i D16) {
+      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(S16, 0xFF), 0xFF);
+      __m128i t =
+          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(S16, a), _mm_mullo_epi16(D16, _mm_sub_epi16(c255, a))), c128);
+      return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+  }
+  return i;
+}
+#endif
+
 void BlendSpan(const TColor32* S, TColor32* D, int N, std::uint32_t M) {
   if (M >= 255) {
-    for (int i = 0; i < N; ++i) D[i] = BlendOver(S[i], D[i]);
+    int i = 0;
+#if defined(__SSE2__)
+    i = BlendSpanOpaqueDst(S, D, N);
+#endif
+    for (; i < N; ++i) D[i] = BlendOver(S[i], D[i]);
   } else if (M > 0) {
     for (int i = 0; i < N; ++i) D[i] = BlendOver(ScaleAlpha(S[i], M), D[i]);
   }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx/Blend.h"
 #include "platform/rtl/Math.h"
 
@@ -17,91 +21,107 @@ inline int Mirror(int I, int N) {
   return p < N ? p : 2 * N - 1 - p;
 }
 
-// One pass of a box filter along rows: In and Out hold premultiplied channels, four per pixel.
-// Window sums are divided by a fixed-point reciprocal of the window size.
-void BoxPassH(const std::vector<std::uint16_t>& In, std::vector<std::uint16_t>& Out, int W, int H, int R) {
-  const int win = 2 * R + 1;
-  const std::uint64_t recip = (std::uint64_t(1) << 32) / win + 1;
-  std::vector<int> idx(W + 2 * R + 1);
-  for (int i = 0; i < W + 2 * R + 1; ++i) idx[i] = Mirror(i - R - 1, W);
-  for (int y = 0; y < H; ++y) {
-    const std::uint16_t* s = &In[static_cast<std::size_t>(y) * W * 4];
-    std::uint16_t* d = &Out[static_cast<std::size_t>(y) * W * 4];
-    std::uint32_t sum[4] = {0, 0, 0, 0};
-    // Window of output 0 covers indices -R..R; idx[k] stands for position k - R - 1.
-    for (int k = 1; k <= win; ++k)
-      for (int c = 0; c < 4; ++c) sum[c] += s[idx[k] * 4 + c];
-    for (int x = 0; x < W; ++x) {
-      if (x > 0) {
-        const std::uint16_t* add = s + idx[x + win] * 4;
-        const std::uint16_t* sub = s + idx[x] * 4;
-        for (int c = 0; c < 4; ++c) sum[c] += add[c] - sub[c];
-      }
-      for (int c = 0; c < 4; ++c)
-        d[x * 4 + c] = static_cast<std::uint16_t>((sum[c] * recip + (std::uint64_t(1) << 31)) >> 32);
-    }
-  }
-}
-
-// The same along columns, walking rows so that memory is read in order.
-void BoxPassV(const std::vector<std::uint16_t>& In, std::vector<std::uint16_t>& Out, int W, int H, int R) {
-  const int win = 2 * R + 1;
-  const std::uint64_t recip = (std::uint64_t(1) << 32) / win + 1;
-  const std::size_t row = static_cast<std::size_t>(W) * 4;
-  std::vector<std::uint32_t> sum(row, 0);
-  for (int k = -R; k <= R; ++k) {
-    const std::uint16_t* s = &In[Mirror(k, H) * row];
-    for (std::size_t i = 0; i < row; ++i) sum[i] += s[i];
-  }
-  for (int y = 0; y < H; ++y) {
-    if (y > 0) {
-      const std::uint16_t* add = &In[Mirror(y + R, H) * row];
-      const std::uint16_t* sub = &In[Mirror(y - R - 1, H) * row];
-      for (std::size_t i = 0; i < row; ++i) sum[i] += add[i] - sub[i];
-    }
-    std::uint16_t* d = &Out[y * row];
-    for (std::size_t i = 0; i < row; ++i)
-      d[i] = static_cast<std::uint16_t>((sum[i] * recip + (std::uint64_t(1) << 31)) >> 32);
-  }
-}
-
-// Premultiplied channels kept with 4 extra bits so repeated passes lose little.
-std::vector<std::uint16_t> ToWork(const TBitmap32& Bmp) {
-  std::vector<std::uint16_t> w(static_cast<std::size_t>(Bmp.GetWidth()) * Bmp.GetHeight() * 4);
-  const TColor32* p = Bmp.GetBits();
-  for (std::size_t i = 0, n = w.size() / 4; i < n; ++i) {
-    const TColor32 c = p[i];
+// Pixels are blurred as premultiplied channels with 4 extra bits (16 steps per unit), so
+// that transparent pixels lend no colour and repeated passes lose little.
+void ToWorkRow(const TColor32* P, std::uint16_t* W, int N) {
+  for (int i = 0; i < N; ++i) {
+    const TColor32 c = P[i];
     const std::uint32_t a = c >> 24;
-    w[i * 4 + 0] = static_cast<std::uint16_t>(a << 4);
-    w[i * 4 + 1] = static_cast<std::uint16_t>((((c >> 16) & 0xFF) * a * 16 + 127) / 255);
-    w[i * 4 + 2] = static_cast<std::uint16_t>((((c >> 8) & 0xFF) * a * 16 + 127) / 255);
-    w[i * 4 + 3] = static_cast<std::uint16_t>(((c & 0xFF) * a * 16 + 127) / 255);
-  }
-  return w;
-}
-
-void FromWork(const std::vector<std::uint16_t>& W, TBitmap32& Bmp) {
-  TColor32* p = Bmp.GetBits();
-  for (std::size_t i = 0, n = W.size() / 4; i < n; ++i) {
-    const std::uint32_t a16 = W[i * 4];
-    const std::uint32_t a = (a16 + 8) >> 4;
-    if (a == 0) {
-      p[i] = 0;
-      continue;
-    }
-    auto ch = [&](int k) { return std::min<std::uint32_t>(255, (W[i * 4 + k] * 255 + a16 / 2) / a16); };
-    p[i] = (std::min<std::uint32_t>(a, 255) << 24) | (ch(1) << 16) | (ch(2) << 8) | ch(3);
+    W[i * 4 + 0] = static_cast<std::uint16_t>(a << 4);
+    W[i * 4 + 1] = static_cast<std::uint16_t>((((c >> 16) & 0xFF) * a * 16 + 127) / 255);
+    W[i * 4 + 2] = static_cast<std::uint16_t>((((c >> 8) & 0xFF) * a * 16 + 127) / 255);
+    W[i * 4 + 3] = static_cast<std::uint16_t>(((c & 0xFF) * a * 16 + 127) / 255);
   }
 }
 
-void BlurWork(std::vector<std::uint16_t>& Work, int W, int H, const int* Radii, int Count) {
-  std::vector<std::uint16_t> tmp(Work.size());
+void FromWorkRow(const std::uint16_t* W, TColor32* P, int N) {
+  // Reciprocals of every alpha value make the loop free of divisions and branches; alpha 0
+  // maps to 0 and clears the pixel.
+  static const auto kRecip = [] {
+    std::vector<float> r(4081, 0.0f);
+    for (int a = 1; a <= 4080; ++a) r[a] = 255.0f / float(a);
+    return r;
+  }();
+  for (int i = 0; i < N; ++i) {
+    const std::uint16_t* w = W + i * 4;
+    const std::uint32_t a16 = std::min<std::uint32_t>(w[0], 4080);
+    const float inv = kRecip[a16];
+    auto ch = [&](int k) { return std::min<std::uint32_t>(255, static_cast<std::uint32_t>(w[k] * inv + 0.5f)); };
+    P[i] = (((a16 + 8) >> 4) << 24) | (ch(1) << 16) | (ch(2) << 8) | ch(3);
+  }
+}
+
+// Box filter along one row of W pixels; Idx[k] is the (mirrored) offset of position k - R - 1.
+// The four running sums of a pixel live in one SSE register; sums are scaled by a float
+// reciprocal (exact enough: they stay far below 2^24 for any useful radius).
+void BoxRowH(const std::uint16_t* S, std::uint16_t* D, int W, const std::vector<int>& Idx, int Win) {
+#if defined(__SSE2__)
+  const __m128 inv = _mm_set1_ps(1.0f / float(Win));
+  const __m128i zero = _mm_setzero_si128();
+  auto load = [&](int Off) {
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + Off)), zero);
+  };
+  __m128i sum = zero;
+  for (int k = 1; k <= Win; ++k) sum = _mm_add_epi32(sum, load(Idx[k]));
+  for (int x = 0; x < W; ++x) {
+    if (x > 0) sum = _mm_sub_epi32(_mm_add_epi32(sum, load(Idx[x + Win])), load(Idx[x]));
+    const __m128i v = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), inv));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(D + x * 4), _mm_packs_epi32(v, v));
+  }
+#else
+  const float inv = 1.0f / float(Win);
+  std::int32_t sum[4] = {0, 0, 0, 0};
+  for (int k = 1; k <= Win; ++k)
+    for (int c = 0; c < 4; ++c) sum[c] += S[Idx[k] + c];
+  for (int x = 0; x < W; ++x) {
+    if (x > 0)
+      for (int c = 0; c < 4; ++c) sum[c] += S[Idx[x + Win] + c] - S[Idx[x] + c];
+    for (int c = 0; c < 4; ++c) D[x * 4 + c] = static_cast<std::uint16_t>(float(sum[c]) * inv + 0.5f);
+  }
+#endif
+}
+
+// Box passes of the given radii, horizontal then vertical each. The first pass reads the
+// bitmap and the last writes it, so a single box blur touches the pixels twice and keeps
+// one intermediate buffer; the vertical pass walks rows to read memory in order.
+void BlurBitmap(TBitmap32& Bmp, const int* Radii, int Count) {
+  const int W = Bmp.GetWidth(), H = Bmp.GetHeight();
+  std::vector<int> radii;
   for (int i = 0; i < Count; ++i) {
     // Past a few image sizes the mirrored window is already a plain average.
     const int r = std::min({Radii[i], 4 * std::max(W, H) + 1, 65535});
-    if (r <= 0) continue;
-    BoxPassH(Work, tmp, W, H, r);
-    BoxPassV(tmp, Work, W, H, r);
+    if (r > 0) radii.push_back(r);
+  }
+  if (radii.empty()) return;
+  const std::size_t row = static_cast<std::size_t>(W) * 4;
+  std::vector<std::uint16_t> tmp(row * H), work(radii.size() > 1 ? row * H : 0), line(row);
+  std::vector<std::int32_t> sum(row);
+  for (std::size_t pass = 0; pass < radii.size(); ++pass) {
+    const int r = radii[pass], win = 2 * r + 1;
+    const bool first = pass == 0, last = pass + 1 == radii.size();
+    std::vector<int> idx(W + 2 * r + 1);
+    for (int i = 0; i < W + 2 * r + 1; ++i) idx[i] = Mirror(i - r - 1, W) * 4;
+    for (int y = 0; y < H; ++y) {
+      if (first) ToWorkRow(Bmp.GetScanLine(y), line.data(), W);
+      BoxRowH(first ? line.data() : &work[y * row], &tmp[y * row], W, idx, win);
+    }
+    const float inv = 1.0f / float(win);
+    std::fill(sum.begin(), sum.end(), 0);
+    for (int k = -r; k <= r; ++k) {
+      const std::uint16_t* s = &tmp[Mirror(k, H) * row];
+      for (std::size_t i = 0; i < row; ++i) sum[i] += s[i];
+    }
+    for (int y = 0; y < H; ++y) {
+      std::int32_t* sm = sum.data();
+      if (y > 0) {
+        const std::uint16_t* add = &tmp[Mirror(y + r, H) * row];
+        const std::uint16_t* sub = &tmp[Mirror(y - r - 1, H) * row];
+        for (std::size_t i = 0; i < row; ++i) sm[i] += std::int32_t(add[i]) - std::int32_t(sub[i]);
+      }
+      std::uint16_t* d = last ? line.data() : &work[y * row];
+      for (std::size_t i = 0; i < row; ++i) d[i] = static_cast<std::uint16_t>(float(sm[i]) * inv + 0.5f);
+      if (last) FromWorkRow(line.data(), Bmp.GetScanLine(y), W);
+    }
   }
 }
 
@@ -109,9 +129,7 @@ void BlurWork(std::vector<std::uint16_t>& Work, int W, int H, const int* Radii, 
 
 void BoxBlur(TBitmap32& Bmp, int Radius) {
   if (Radius <= 0 || Bmp.Empty()) return;
-  auto work = ToWork(Bmp);
-  BlurWork(work, Bmp.GetWidth(), Bmp.GetHeight(), &Radius, 1);
-  FromWork(work, Bmp);
+  BlurBitmap(Bmp, &Radius, 1);
   Bmp.Changed();
 }
 
@@ -130,9 +148,7 @@ void GaussianBlur(TBitmap32& Bmp, double Sigma) {
   if (!(Sigma > 0) || Bmp.Empty()) return;
   int radii[3];
   GaussianBoxRadii(std::min(Sigma, 1e6), radii);
-  auto work = ToWork(Bmp);
-  BlurWork(work, Bmp.GetWidth(), Bmp.GetHeight(), radii, 3);
-  FromWork(work, Bmp);
+  BlurBitmap(Bmp, radii, 3);
   Bmp.Changed();
 }
 

@@ -23,29 +23,22 @@ inline int Resolve(int I, int Lo, int Hi, TPixelAccessMode Mode) {
 
 inline TColor32 Fetch(const TBitmap32& Src, int X, int Y) { return (X < 0 || Y < 0) ? 0 : Src.GetPixel(X, Y); }
 
-// Bilinear mix with weights Fx, Fy in 0..256; colours are weighted by alpha.
+// Bilinear mix with weights Fx, Fy in 0..256; colours are weighted by alpha. Branch-free:
+// skin images mix opaque, clear and soft pixels at random, which defeats prediction.
 inline TColor32 Bilerp(TColor32 C00, TColor32 C10, TColor32 C01, TColor32 C11, std::uint32_t Fx, std::uint32_t Fy) {
   const std::uint32_t w00 = (256 - Fx) * (256 - Fy), w10 = Fx * (256 - Fy), w01 = (256 - Fx) * Fy, w11 = Fx * Fy;
-  if ((C00 & C10 & C01 & C11) >= 0xFF000000) {
-    auto ch = [&](int S) {
-      return ((((C00 >> S) & 0xFF) * w00 + ((C10 >> S) & 0xFF) * w10 + ((C01 >> S) & 0xFF) * w01 +
-               ((C11 >> S) & 0xFF) * w11 + 32768) >>
-              16)
-             << S;
-    };
-    return 0xFF000000 | ch(16) | ch(8) | ch(0);
-  }
   const std::uint32_t a00 = w00 * (C00 >> 24), a10 = w10 * (C10 >> 24), a01 = w01 * (C01 >> 24),
                       a11 = w11 * (C11 >> 24);
   const std::uint32_t A = a00 + a10 + a01 + a11;
-  if (A == 0) return 0;
+  // One reciprocal instead of three divisions; float keeps far more than 8 bits here.
+  const float inv = 1.0f / float(A | 1);
   auto ch = [&](int S) {
-    return ((((C00 >> S) & 0xFF) * a00 + ((C10 >> S) & 0xFF) * a10 + ((C01 >> S) & 0xFF) * a01 +
-             ((C11 >> S) & 0xFF) * a11 + A / 2) /
-            A)
-           << S;
+    const std::uint32_t sum =
+        ((C00 >> S) & 0xFF) * a00 + ((C10 >> S) & 0xFF) * a10 + ((C01 >> S) & 0xFF) * a01 + ((C11 >> S) & 0xFF) * a11;
+    return std::min<std::uint32_t>(255, static_cast<std::uint32_t>(float(sum) * inv + 0.5f)) << S;
   };
-  return (((A + 32768) >> 16) << 24) | ch(16) | ch(8) | ch(0);
+  const TColor32 c = (((A + 32768) >> 16) << 24) | ch(16) | ch(8) | ch(0);
+  return A ? c : 0;
 }
 
 // Source index of each destination position under pixel replication.
