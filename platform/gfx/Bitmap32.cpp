@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "platform/gfx/Blend.h"
@@ -49,11 +49,50 @@ inline int BlendSpanOpaqueDst(const TColor32* S, TColor32* D, int N) {
 }
 #endif
 
+#if defined(__x86_64__)
+// The same eight pixels at a time where the processor has AVX2 (checked once at run time).
+__attribute__((target("avx2"))) inline __m256i BlendHalfAvx2(__m256i S16, __m256i D16, __m256i C255, __m256i C128) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(S16, 0xFF), 0xFF);
+  const __m256i t = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(S16, a), _mm256_mullo_epi16(D16, _mm256_sub_epi16(C255, a))), C128);
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int BlendSpanOpaqueDstAvx2(const TColor32* S, TColor32* D, int N) {
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
+  int i = 0;
+  for (; i + 8 <= N; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + i));
+    const __m256i sa = _mm256_and_si256(s, amask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + i), s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) != -1) {
+      for (int k = i; k < i + 8; ++k) D[k] = BlendOver(S[k], D[k]);
+      continue;
+    }
+    const __m256i lo = BlendHalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), c255, c128);
+    const __m256i hi = BlendHalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), c255, c128);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
+  }
+  return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void BlendSpan(const TColor32* S, TColor32* D, int N, std::uint32_t M) {
   if (M >= 255) {
     int i = 0;
+#if defined(__x86_64__)
+    if (kHasAvx2) i = BlendSpanOpaqueDstAvx2(S, D, N);
+#endif
 #if defined(__SSE2__)
-    i = BlendSpanOpaqueDst(S, D, N);
+    i += BlendSpanOpaqueDst(S + i, D + i, N - i);
 #endif
     for (; i < N; ++i) D[i] = BlendOver(S[i], D[i]);
   } else if (M > 0) {
