@@ -272,7 +272,20 @@ void TBitmap32::Draw(const TRect& DstRect, const TRect& SrcRect, const TBitmap32
     for (int y = r.Top; y < r.Bottom; ++y)
       CombineSpan(Src, Src.GetScanLine(y - dy) + (r.Left - dx), GetScanLine(y) + r.Left, r.Width());
   } else {
-    Src.GetResampler()->Stretch(Src, SrcRect, DstRect, clip, [&](int Y, int X, const TColor32* P, int N) {
+    // Only destination pixels whose centres map inside the source bitmap are drawn, as in
+    // the unstretched case; edges beyond it are not smeared out of the edge pixels.
+    const TRect area = IntersectRect(SrcRect, Src.GetBoundsRect());
+    if (area.IsEmpty()) return;
+    auto span = [](int DLo, int DSize, int SLo, int SSize, int ALo, int AHi, int& From, int& To) {
+      const double k = double(DSize) / SSize;
+      From = std::max(From, DLo + static_cast<int>(std::ceil((ALo - SLo) * k - 0.5)));
+      To = std::min(To, DLo + static_cast<int>(std::ceil((AHi - SLo) * k - 0.5)));
+    };
+    TRect r = clip;
+    span(DstRect.Left, DstRect.Width(), SrcRect.Left, SrcRect.Width(), area.Left, area.Right, r.Left, r.Right);
+    span(DstRect.Top, DstRect.Height(), SrcRect.Top, SrcRect.Height(), area.Top, area.Bottom, r.Top, r.Bottom);
+    if (r.IsEmpty()) return;
+    Src.GetResampler()->Stretch(Src, SrcRect, DstRect, r, [&](int Y, int X, const TColor32* P, int N) {
       CombineSpan(Src, P, GetScanLine(Y) + X, N);
     });
   }

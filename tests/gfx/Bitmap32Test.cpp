@@ -119,6 +119,22 @@ TEST(Bitmap32Draw, ClipsToDestinationAndSource) {
   EXPECT_EQ(dst2.GetPixel(2, 2), 0u);
 }
 
+TEST(Bitmap32Draw, StretchedSourceRectanglePartlyOutsideDrawsOnlyTheInside) {
+  TBitmap32 src(4, 4);
+  src.Clear(0xFFFF0000);
+  for (const char* resampler : {"TNearestResampler", "TLinearResampler", "TKernelResampler"}) {
+    SCOPED_TRACE(resampler);
+    src.SetResamplerClassName(resampler);
+    TBitmap32 dst(16, 16);
+    // Source (2,2)-(6,6): its inside half (2..4) lands on destination 0..8.
+    dst.Draw(TRect{0, 0, 16, 16}, TRect{2, 2, 6, 6}, src);
+    EXPECT_EQ(dst.GetPixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(dst.GetPixel(7, 7), 0xFFFF0000u);
+    EXPECT_EQ(dst.GetPixel(8, 8), 0u);
+    EXPECT_EQ(dst.GetPixel(15, 3), 0u);
+  }
+}
+
 TEST(Bitmap32Draw, DrawingOntoItselfReadsTheOriginal) {
   TBitmap32 b(4, 1);
   for (int x = 0; x < 4; ++x) b.SetPixel(x, 0, Color32(x, 0, 0));

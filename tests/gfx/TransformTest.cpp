@@ -81,6 +81,24 @@ TEST(Transform, ResizeByFactorRoundsBoundsAndFillsEveryPixel) {
   }
 }
 
+TEST(Transform, TransparentEdgeFeathersTheBorderOfAnUpscale) {
+  TBitmap32 src(4, 4);
+  src.Clear(0xFF2080C0);
+  auto r = CreateResampler("TLinearResampler");
+  r->SetPixelAccessMode(pamTransparentEdge);
+  src.SetResampler(std::move(r));
+  TAffineTransformation t;
+  t.SetSrcRect(FloatRect(src.GetBoundsRect()));
+  t.Scale(4, 4);
+  TBitmap32 dst(16, 16);
+  Transform(dst, src, t);
+  EXPECT_EQ(dst.GetPixel(8, 8), 0xFF2080C0u);
+  EXPECT_LT(AlphaComponent(dst.GetPixel(0, 0)), 255);
+  EXPECT_GT(AlphaComponent(dst.GetPixel(0, 0)), 0);
+  EXPECT_LT(AlphaComponent(dst.GetPixel(15, 8)), 255);
+  EXPECT_EQ(dst.GetPixel(0, 0) & 0xFFFFFF, 0x2080C0u);  // fades without darkening
+}
+
 TEST(Transform, SingularMatrixDrawsNothing) {
   TBitmap32 src;
   Quadrants(src);
