@@ -131,6 +131,20 @@ TEST(Dashes, PatternRunsAroundAClosedSquare) {
   EXPECT_TRUE(joined);
 }
 
+TEST(Dashes, DashOverTheStartCornerIsStrokedAsOnePiece) {
+  // Square 10..50 (perimeter 160), dashes 12 on 8 off, offset 9: the last dash starts 9
+  // before the start corner and runs 3 past it. It must get a miter join at the corner, not
+  // two butt ends that leave the corner empty.
+  const TArrayOfFloatPoint square{{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+  TBitmap32 b(60, 60);
+  PolyPolylineFS(b, BuildDashedLine(square, {12, 8}, 9, true), clBlack32, false, 6, jsMiter, esButt, 4);
+  SaveForViewing(b, "dashed-square.png");
+  EXPECT_EQ(b.GetPixel(7, 7), clBlack32);    // outer start corner: mitred
+  EXPECT_EQ(b.GetPixel(10, 16), clBlack32);  // coming up the left edge
+  EXPECT_EQ(b.GetPixel(16, 10), 0u);         // the gap after x = 13
+  EXPECT_EQ(b.GetPixel(25, 10), clBlack32);  // the next dash from x = 21
+}
+
 TEST(Dashes, DegeneratePatternsTerminate) {
   const TArrayOfFloatPoint line{{0, 0}, {100, 0}};
   EXPECT_EQ(BuildDashedLine(line, {}, 0).size(), 1u);
