@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/codecs/BmpImage.h"
 #include "platform/codecs/JpegImage.h"
@@ -164,6 +165,36 @@ TEST(Pictures, FormatFollowsContentNotName) {
     EXPECT_STREQ(e.what(), "Unknown picture format: anim.gif");
   }
   EXPECT_THROW(LoadPicture(std::string(KW_TEST_DATA_DIR) + "/codecs/missing.png", b), EFOpenError);
+}
+
+TEST(Pictures, FilesAndStreamsNameTheFileInErrors) {
+  const std::string dir = KW_TEST_OUT_DIR;
+  std::filesystem::create_directories(dir);
+  TBitmap32 src, b;
+  src.SetSize(5, 4);
+  src.Clear(0x80FF0000);
+  SavePNG(src, dir + "/saved.png");
+  EXPECT_EQ(LoadPicture(dir + "/saved.png", b), ifPNG);
+  EXPECT_EQ(b.GetPixel(4, 3), 0x80FF0000u);
+  TMemoryStream m;
+  SaveJPEG(src, m, 90);
+  m.SetPosition(0);
+  EXPECT_EQ(LoadPicture(m, b, "memory"), ifJPEG);
+  EXPECT_EQ(b.GetWidth(), 5);
+  // A damaged file on disk: the message names its path.
+  auto bytes = EncodePNG(src);
+  bytes.resize(bytes.size() / 2);
+  {
+    TFileStream f(dir + "/broken.png", fmCreate);
+    f.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  }
+  try {
+    LoadPicture(dir + "/broken.png", b);
+    FAIL();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(std::string(e.what()).find(dir + "/broken.png"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(b.GetWidth(), 5);
 }
 
 }  // namespace

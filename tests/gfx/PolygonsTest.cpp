@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "platform/codecs/PngImage.h"
@@ -258,6 +259,31 @@ TEST(GdiPlusFacade, RoundRectangleOfFourArcsWithAlternateFill) {
       const auto a = AlphaComponent(aliased.GetPixel(x2, y2));
       ASSERT_TRUE(a == 0 || a == 255);
     }
+}
+
+TEST(GdiPlusFacade, DrawImageScalesIntoThePlacementRectangle) {
+  TBitmap32 img(2, 1);
+  img.SetPixel(0, 0, clRed32);
+  img.SetPixel(1, 0, clBlue32);
+  for (const bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth ? "smoothed" : "nearest");
+    TBitmap32 dst(30, 20);
+    dst.Clear(0xFF000000 | 0x00FF00);
+    TGPGraphics g(dst);
+    g.SetInterpolationMode(smooth ? InterpolationModeBilinear : InterpolationModeNearestNeighbor);
+    g.DrawImage(img, 5, 5, 20, 10);
+    EXPECT_EQ(dst.GetPixel(4, 10), 0xFF00FF00u);  // outside: untouched
+    EXPECT_EQ(dst.GetPixel(25, 10), 0xFF00FF00u);
+    EXPECT_EQ(dst.GetPixel(5, 5), clRed32);  // clamped ends keep the pure colours
+    EXPECT_EQ(dst.GetPixel(24, 14), clBlue32);
+    const TColor32 mid = dst.GetPixel(14, 10);
+    if (smooth) {
+      EXPECT_GT(RedComponent(mid), 0);
+      EXPECT_GT(BlueComponent(mid), 0);
+    } else {
+      EXPECT_EQ(mid, clRed32);
+    }
+  }
 }
 
 }  // namespace
