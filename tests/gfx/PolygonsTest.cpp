@@ -23,7 +23,10 @@ TArrayOfFloatPoint Star(double Cx, double Cy, double R, int Points) {
   return p;
 }
 
-void SaveForViewing(const TBitmap32& B, const char* Name) { SavePNG(B, std::string(KW_TEST_OUT_DIR) + "/" + Name); }
+void SaveForViewing(const TBitmap32& B, const char* Name) {
+  std::filesystem::create_directories(KW_TEST_OUT_DIR);
+  SavePNG(B, std::string(KW_TEST_OUT_DIR) + "/" + Name);
+}
 
 TEST(PolygonFill, FillRulesOnSelfIntersectingStar) {
   TBitmap32 evenOdd(100, 100), nonZero(100, 100);
