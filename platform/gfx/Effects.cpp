@@ -152,6 +152,14 @@ void GaussianBlur(TBitmap32& Bmp, double Sigma) {
   Bmp.Changed();
 }
 
+void FastBlur(TBitmap32& Bmp, double Radius) {
+  if (!(Radius > 0) || Bmp.Empty()) return;
+  const int r = static_cast<int>(std::max<std::int64_t>(1, Round(std::min(Radius, 1e6) / 3)));
+  const int radii[3] = {r, r, r};
+  BlurBitmap(Bmp, radii, 3);
+  Bmp.Changed();
+}
+
 std::uint8_t Intensity(TColor32 C) {
   return static_cast<std::uint8_t>((RedComponent(C) * 77 + GreenComponent(C) * 150 + BlueComponent(C) * 29 + 128) >> 8);
 }

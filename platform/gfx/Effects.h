@@ -13,6 +13,9 @@ namespace kw {
 void BoxBlur(TBitmap32& Bmp, int Radius);
 // Gaussian blur of standard deviation Sigma, approximated by three box passes.
 void GaussianBlur(TBitmap32& Bmp, double Sigma);
+// Three box passes whose combined reach is Radius pixels (each pass a third of it, at least
+// one), the quick soft blur used behind glowing text. Radius <= 0 changes nothing.
+void FastBlur(TBitmap32& Bmp, double Radius);
 // The three box radii that approximate a Gaussian of standard deviation Sigma.
 void GaussianBoxRadii(double Sigma, int (&Radii)[3]);
 

@@ -27,10 +27,16 @@ TEST(Blur, RadiusZeroOrNegativeChangesNothing) {
   TBitmap32 ref;
   Noise(ref, 17, 9, 1);
   for (int r : {0, -1, -100}) {
-    TBitmap32 b;
+    TBitmap32 b, c, d;
     b.Assign(&ref);
+    c.Assign(&ref);
+    d.Assign(&ref);
     BoxBlur(b, r);
+    FastBlur(c, r);
+    GaussianBlur(d, r);
     EXPECT_TRUE(std::equal(b.GetBits(), b.GetBits() + 17 * 9, ref.GetBits()));
+    EXPECT_TRUE(std::equal(c.GetBits(), c.GetBits() + 17 * 9, ref.GetBits()));
+    EXPECT_TRUE(std::equal(d.GetBits(), d.GetBits() + 17 * 9, ref.GetBits()));
   }
 }
 
@@ -43,11 +49,16 @@ TEST(Blur, KeepsTotalAlpha) {
     BoxBlur(b, r);
     EXPECT_NEAR(double(TotalAlpha(b)), double(before), 31 * 13 * 0.51) << r;
   }
-  TBitmap32 g;
-  Noise(g, 40, 30, 7);
-  const auto before = TotalAlpha(g);
-  GaussianBlur(g, 3.5);
-  EXPECT_NEAR(double(TotalAlpha(g)), double(before), 40 * 30 * 0.51);
+  for (int kind = 0; kind < 2; ++kind) {
+    TBitmap32 g;
+    Noise(g, 40, 30, 7);
+    const auto before = TotalAlpha(g);
+    if (kind == 0)
+      GaussianBlur(g, 3.5);
+    else
+      FastBlur(g, 9);
+    EXPECT_NEAR(double(TotalAlpha(g)), double(before), 40 * 30 * 0.51) << kind;
+  }
 }
 
 TEST(Blur, SpreadsASpotSymmetricallyWithoutDarkening) {
