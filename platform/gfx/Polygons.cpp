@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -192,6 +193,15 @@ void RasterizePolyPolygon(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Point
     if (solid) {
       const TColor32 c = Fill.Color;
       for (int x = 0, n = box.Width(); x < n; ++x) {
+        // Strokes leave most of their box uncovered: skip empty runs eight at a time.
+        if ((x & 7) == 0 && x + 8 <= n) {
+          std::uint64_t eight;
+          std::memcpy(&eight, row + x, 8);
+          if (eight == 0) {
+            x += 7;
+            continue;
+          }
+        }
         const std::uint32_t cov = row[x];
         if (cov == 255)
           d[x] = BlendOver(c, d[x]);
