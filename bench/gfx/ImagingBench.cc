@@ -1,6 +1,10 @@
 // Side-by-side timings of the imaging hot paths against a reference doing the same work in
 // the same run: pixman for blits, blends and transforms, cairo for vector drawing, memcpy
 // (the physical floor) for blur. Compare each "Ours" line with its "Ref" line.
+//
+// Kept as .cc until the bench folder can see the CAIRO and PIXMAN pkg-config targets (they
+// are declared without GLOBAL under platform/, so naming them here fails to configure);
+// rename to .cpp together with that change.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pixman.h>
