@@ -89,6 +89,13 @@ class TBitmap32 : public TPersistent {
   void EndUpdate();
   void Changed();
   int GetUpdateCount() const { return FUpdateCount; }
+  // Marks the bitmap as in use by a drawing sequence (nested); one UI thread, so this guards
+  // against re-entrant reuse, not against other threads.
+  void Lock() { ++FLockCount; }
+  void Unlock() {
+    if (FLockCount > 0) --FLockCount;
+  }
+  bool GetLocked() const { return FLockCount > 0; }
 
   void Assign(TPersistent* Source) override;  // null empties the bitmap
   void CopyPropertiesTo(TBitmap32& Dst) const;
@@ -150,7 +157,27 @@ class TBitmap32 : public TPersistent {
   TNotifyEvent FOnChange;
   TPixelCombineEvent FOnPixelCombine;
   int FUpdateCount = 0;
+  int FLockCount = 0;
   bool FChangePending = false;
+};
+
+// Lock and an update bracket for a scope: the change is reported once when it ends, also
+// when it ends by an exception.
+class TBitmap32UpdateScope {
+ public:
+  explicit TBitmap32UpdateScope(TBitmap32& B) : FBitmap(B) {
+    FBitmap.Lock();
+    FBitmap.BeginUpdate();
+  }
+  ~TBitmap32UpdateScope() {
+    FBitmap.EndUpdate();
+    FBitmap.Unlock();
+  }
+  TBitmap32UpdateScope(const TBitmap32UpdateScope&) = delete;
+  TBitmap32UpdateScope& operator=(const TBitmap32UpdateScope&) = delete;
+
+ private:
+  TBitmap32& FBitmap;
 };
 
 // Composes N pixels of S onto D the way Src's draw mode, combine mode and master alpha say.

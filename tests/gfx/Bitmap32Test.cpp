@@ -251,6 +251,16 @@ TEST(Bitmap32Notify, UpdatesAreReportedOnceByEndUpdate) {
   EXPECT_EQ(changes, 2);
   b.SetMasterAlpha(255);  // unchanged value
   EXPECT_EQ(changes, 2);
+  try {
+    TBitmap32UpdateScope scope(b);
+    EXPECT_TRUE(b.GetLocked());
+    b.FillRectS(0, 0, 4, 4, 0xFF00FF00);
+    b.FillRectS(0, 0, 1, 1, 0xFF0000FF);
+    throw EAbort("stop");
+  } catch (const EAbort&) {
+  }
+  EXPECT_EQ(changes, 3);  // once, even though the scope was left by an exception
+  EXPECT_FALSE(b.GetLocked());
 }
 
 struct TLineCase {
