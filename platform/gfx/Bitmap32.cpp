@@ -17,19 +17,14 @@ namespace {
 #if defined(__SSE2__)
 // Four pixels at a time while the destination is opaque (the common case of drawing onto a
 // form): d = (s * a + d * (255 - a)) / 255 per channel, rounded exactly as BlendOver does.
-// Blocks with a non-opaque destination fall back to the scalar blend.
+// Blocks with a non-opaque destination fall back to the scalar blend. No shortcut for clear
+// or opaque source blocks: on anti-aliased art they mispredict more than they save.
 inline int BlendSpanOpaqueDst(const TColor32* S, TColor32* D, int N) {
   const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+  const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128);
   int i = 0;
   for (; i + 4 <= N; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + i));
-    const __m128i sa = _mm_and_si128(s, amask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;  // all clear
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {         // all opaque
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i), s);
-      continue;
-    }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
       for (int k = i; k < i + 4; ++k) D[k] = BlendOver(S[k], D[k]);
@@ -37,8 +32,8 @@ inline int BlendSpanOpaqueDst(const TColor32* S, TColor32* D, int N) {
     }
     auto half = [&](__m128i S16, __m128i D16) {
       const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(S16, 0xFF), 0xFF);
-      __m128i t =
-          _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(S16, a), _mm_mullo_epi16(D16, _mm_sub_epi16(c255, a))), c128);
+      const __m128i d255 = _mm_sub_epi16(_mm_slli_epi16(D16, 8), D16);  // as in the AVX2 form
+      const __m128i t = _mm_add_epi16(_mm_add_epi16(d255, _mm_mullo_epi16(_mm_sub_epi16(S16, D16), a)), c128);
       return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
     const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
@@ -51,32 +46,28 @@ inline int BlendSpanOpaqueDst(const TColor32* S, TColor32* D, int N) {
 
 #if defined(__x86_64__)
 // The same eight pixels at a time where the processor has AVX2 (checked once at run time).
-__attribute__((target("avx2"))) inline __m256i BlendHalfAvx2(__m256i S16, __m256i D16, __m256i C255, __m256i C128) {
+__attribute__((target("avx2"))) inline __m256i BlendHalfAvx2(__m256i S16, __m256i D16, __m256i C128) {
   const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(S16, 0xFF), 0xFF);
-  const __m256i t = _mm256_add_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(S16, a), _mm256_mullo_epi16(D16, _mm256_sub_epi16(C255, a))), C128);
+  // s*a + d*(255-a) = d*255 + (s-d)*a; the wrapped 16-bit arithmetic is exact because the
+  // true result lies in 0..65025.
+  const __m256i d255 = _mm256_sub_epi16(_mm256_slli_epi16(D16, 8), D16);
+  const __m256i t = _mm256_add_epi16(_mm256_add_epi16(d255, _mm256_mullo_epi16(_mm256_sub_epi16(S16, D16), a)), C128);
   return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
 __attribute__((target("avx2"))) int BlendSpanOpaqueDstAvx2(const TColor32* S, TColor32* D, int N) {
   const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
+  const __m256i zero = _mm256_setzero_si256(), c128 = _mm256_set1_epi16(128);
   int i = 0;
   for (; i + 8 <= N; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + i));
-    const __m256i sa = _mm256_and_si256(s, amask);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + i), s);
-      continue;
-    }
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + i));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) != -1) {
       for (int k = i; k < i + 8; ++k) D[k] = BlendOver(S[k], D[k]);
       continue;
     }
-    const __m256i lo = BlendHalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), c255, c128);
-    const __m256i hi = BlendHalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), c255, c128);
+    const __m256i lo = BlendHalfAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), c128);
+    const __m256i hi = BlendHalfAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), c128);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
   }
   return i;

@@ -124,21 +124,28 @@ void TNearestResampler::Stretch(const TBitmap32& Src, const TRect& SrcRect, cons
     if (cols[i] != cols[0] + i) direct = false;
   }
   direct = direct && cw > 0 && cols[0] >= 0;
+  const bool anyClear = std::any_of(cols.begin(), cols.end(), [](int C) { return C < 0; });
   std::vector<TColor32> row(cw);
+  int gathered = -2;  // source row now in `row`; an upscale reuses it for several rows
   for (int y = Clip.Top; y < Clip.Bottom; ++y) {
     const int sy = Resolve(NearestIndex(y, DstRect.Top, DstRect.Height(), SrcRect.Top, SrcRect.Height()), area.Top,
                            area.Bottom, FPixelAccessMode);
-    if (sy < 0) {
-      std::fill(row.begin(), row.end(), 0);
-      Sink(y, Clip.Left, row.data(), cw);
+    if (sy >= 0 && direct) {
+      Sink(y, Clip.Left, Src.GetScanLine(sy) + cols[0], cw);
       continue;
     }
-    const TColor32* s = Src.GetScanLine(sy);
-    if (direct) {
-      Sink(y, Clip.Left, s + cols[0], cw);
-      continue;
+    if (sy != gathered) {
+      gathered = sy;
+      if (sy < 0) {
+        std::fill(row.begin(), row.end(), 0);
+      } else if (anyClear) {
+        const TColor32* s = Src.GetScanLine(sy);
+        for (int i = 0; i < cw; ++i) row[i] = cols[i] < 0 ? 0 : s[cols[i]];
+      } else {
+        const TColor32* s = Src.GetScanLine(sy);
+        for (int i = 0; i < cw; ++i) row[i] = s[cols[i]];
+      }
     }
-    for (int i = 0; i < cw; ++i) row[i] = cols[i] < 0 ? 0 : s[cols[i]];
     Sink(y, Clip.Left, row.data(), cw);
   }
 }
