@@ -341,7 +341,7 @@ void ActivateNextAfter(HWND Hidden) {
   s.Foreground = nullptr;
   if (s.Find(old)) {
     SendMessage(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), 0);
   }
   if (HWND f = s.Focus) {
     s.Focus = nullptr;

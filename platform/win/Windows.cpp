@@ -523,10 +523,6 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   if (wp.x == oldRect.Left && wp.y == oldRect.Top) wp.flags |= SWP_NOMOVE;
   if (wp.cx == oldRect.Width() && wp.cy == oldRect.Height()) wp.flags |= SWP_NOSIZE;
   if (InsertAfter == Wnd) wp.flags |= SWP_NOZORDER;
-  if ((w->Style & WS_VISIBLE))
-    wp.flags &= ~SWP_SHOWWINDOW;
-  else
-    wp.flags &= ~SWP_HIDEWINDOW;
   if (wp.flags & SWP_NOMOVE) wp.x = oldRect.Left, wp.y = oldRect.Top;
   if (wp.flags & SWP_NOSIZE) wp.cx = oldRect.Width(), wp.cy = oldRect.Height();
 
@@ -555,23 +551,28 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   }
   bool wasShowing = s.IsShowing(w);
   if (!w->Parent && wasShowing && newRect != oldRect) InvalidateParentArea(w, oldRect);
-  if (w->Parent && wasShowing && (newRect != oldRect || (wp.flags & SWP_HIDEWINDOW))) InvalidateParentArea(w, oldRect);
+  if (w->Parent && wasShowing && (newRect != oldRect || ((wp.flags & SWP_HIDEWINDOW) && (w->Style & WS_VISIBLE))))
+    InvalidateParentArea(w, oldRect);
   w->Rect = newRect;
   w->Client = newClient.Offsetted(-newRect.Left, -newRect.Top);
   if (!(wp.flags & SWP_NOZORDER)) ApplyZOrder(w, wp.hwndInsertAfter);
-  if (wp.flags & SWP_SHOWWINDOW) w->Style |= WS_VISIBLE;
-  if (wp.flags & SWP_HIDEWINDOW) w->Style &= ~WS_VISIBLE;
+  // Showing a shown window (as minimize does) or hiding a hidden one changes nothing.
+  const bool wasVisible = w->Style & WS_VISIBLE;
+  const bool becomesVisible = (wp.flags & SWP_SHOWWINDOW) && !wasVisible;
+  const bool becomesHidden = (wp.flags & SWP_HIDEWINDOW) && wasVisible;
+  if (becomesVisible) w->Style |= WS_VISIBLE;
+  if (becomesHidden) w->Style &= ~WS_VISIBLE;
   bool showing = s.IsShowing(w);
   if (!(wp.flags & SWP_NOREDRAW) && showing) {
     bool clientSized = newClient.Width() != oldClient.Width() || newClient.Height() != oldClient.Height();
-    if ((wp.flags & SWP_SHOWWINDOW) || clientSized || (wp.flags & SWP_FRAMECHANGED) || sized) {
+    if (becomesVisible || clientSized || (wp.flags & SWP_FRAMECHANGED) || sized) {
       InvalidateTree(Wnd, true);
     } else if (w->Parent && newRect != oldRect) {
       InvalidateTree(Wnd, true);
     }
   }
   if (!w->Parent) s.NotifyTopLevels();
-  if (wp.flags & SWP_HIDEWINDOW) {
+  if (becomesHidden) {
     std::vector<HWND> tree = CollectTree(Wnd);
     if (std::find(tree.begin(), tree.end(), s.Capture) != tree.end()) ReleaseCapture();
     if (!w->Parent && s.Active == Wnd)
@@ -588,8 +589,8 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   if (newClient.Left == oldClient.Left && newClient.Top == oldClient.Top) wp.flags |= SWP_NOCLIENTMOVE;
   wp.x = newRect.Left, wp.y = newRect.Top, wp.cx = newRect.Width(), wp.cy = newRect.Height();
   SendMessage(Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
-  if (wp.flags & SWP_SHOWWINDOW) FireWinEvent(EVENT_OBJECT_SHOW, Wnd);
-  if (wp.flags & SWP_HIDEWINDOW) FireWinEvent(EVENT_OBJECT_HIDE, Wnd);
+  if (becomesVisible) FireWinEvent(EVENT_OBJECT_SHOW, Wnd);
+  if (becomesHidden) FireWinEvent(EVENT_OBJECT_HIDE, Wnd);
   if (!(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE)) FireWinEvent(EVENT_OBJECT_LOCATIONCHANGE, Wnd);
   return TRUE;
 }
