@@ -579,3 +579,9 @@ BOOL ImmSetCompositionFont(HIMC Context, const std::string& FaceName, int Height
 }
 
 }  // namespace kw
+
+namespace kw {
+
+HWND WindowFromPoint(POINT P) { return detail::HitWindow(P, nullptr); }
+
+}  // namespace kw

@@ -65,6 +65,7 @@ struct TEdgeCase {
   TPoint Delta;  // pointer travel
   TRect Expected;
 };
+void PrintTo(const TEdgeCase& C, std::ostream* Os) { *Os << C.Name; }
 
 // GETMINMAXINFO below limits the track size to 250x200 .. 600x450.
 const TEdgeCase kEdges[] = {
@@ -154,6 +155,7 @@ struct TButtonCase {
   TPoint ReleaseOffset;  // from the button's centre
   bool Commands;         // the command is carried out
 };
+void PrintTo(const TButtonCase& C, std::ostream* Os) { *Os << C.Name; }
 
 const TButtonCase kButtons[] = {
     {"CloseReleasedOnIt", HTCLOSE, {0, 0}, true},

@@ -71,7 +71,7 @@ inline LRESULT TraceProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
 }
 
 class WinTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     Scope.emplace(&Drv);
     gTrace = &Trace;
@@ -99,6 +99,9 @@ class WinTest : public ::testing::Test {
   }
   HWND MakeChild(HWND Parent, TRect R, DWORD Style = WS_CHILD | WS_VISIBLE, DWORD ExStyle = 0) {
     return CreateWindowEx(ExStyle, "Trace", "c", Style, R.Left, R.Top, R.Width(), R.Height(), Parent);
+  }
+  void SetHandler(HWND Wnd, UINT Msg, std::function<LRESULT(HWND, WPARAM, LPARAM)> Fn) {
+    Trace.Handlers[{Wnd, Msg}] = std::move(Fn);
   }
   // Paints a window's client area in one colour on every WM_PAINT.
   void PaintSolid(HWND Wnd, COLORREF Color) {
