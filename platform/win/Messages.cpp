@@ -312,7 +312,9 @@ bool PeekOnce(MSG& Msg, HWND Filter, UINT Min, UINT Max, UINT Remove) {
       if (remove) s.InputMsgs.erase(it);
       return true;
     }
-    if (s.RawInput.empty()) break;
+    // Input waiting in the driver outranks paint and timers.
+    if (s.RawInput.empty() && !s.GetDriver()->WaitEvents(s.GetDriver()->Now())) break;
+    if (s.RawInput.empty()) continue;
     TInputEvent e = std::move(s.RawInput.front());
     s.RawInput.pop_front();
     TranslateInput(e);

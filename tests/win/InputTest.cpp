@@ -253,7 +253,7 @@ TEST_F(WinTest, NoActivateWindowsAreNeverClickActivated) {
   Drv.Click({300, 100});
   Drv.RunUntilIdle();
   EXPECT_EQ(GetActiveWindow(), a);
-  EXPECT_EQ(MessagesOf(popup, {}).back().Msg, UINT(WM_LBUTTONUP));
+  EXPECT_EQ(MessagesOf(popup).back().Msg, UINT(WM_LBUTTONUP));
 }
 
 // ---- capture and tracking -----------------------------------------------------------------

@@ -116,7 +116,7 @@ TEST_F(MoveSize, TimersKeepFiringInsideTheLoop) {
   Drv.MoveMouse(Caption());
   Drv.Press();
   Drv.MoveMouse(Caption() + TPoint(5, 5));
-  Drv.Advance(100);
+  Drv.Advance(105);  // input queued at the moment of a tick goes first
   Drv.MoveMouse(Caption() + TPoint(9, 9));
   Drv.Release();
   Drv.RunUntilIdle();
