@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/WinInternal.h"
 
@@ -13,25 +14,36 @@ namespace {
 
 inline std::uint32_t Div255(std::uint32_t V) { return (V + 128 + ((V + 128) >> 8)) >> 8; }
 
+// Two channels at once: each 8-bit lane of X & 0x00FF00FF times C / 255, rounded.
+inline std::uint32_t ScaleLanes(std::uint32_t X, std::uint32_t C) {
+  std::uint32_t t = X * C + 0x00800080u;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+// Lane-wise sum saturated at 255 (a source that is not properly premultiplied must not
+// spill into the neighbouring channel).
+inline std::uint32_t AddLanes(std::uint32_t A, std::uint32_t B) {
+  std::uint32_t t = A + B;
+  std::uint32_t over = t & 0x01000100u;
+  return (t | (over - (over >> 8))) & 0x00FF00FFu;
+}
+
 // Premultiplied source-over with constant alpha, onto an opaque destination row.
 void BlendRow(const TColor32* Src, TColor32* Dst, int N, std::uint32_t CA) {
   for (int i = 0; i < N; ++i) {
     TColor32 s = Src[i];
-    std::uint32_t a = s >> 24;
-    if (CA == 255 && a == 255) {
-      Dst[i] = s;
+    std::uint32_t srb = s & 0x00FF00FFu, sag = (s >> 8) & 0x00FF00FFu;
+    if (CA != 255) srb = ScaleLanes(srb, CA), sag = ScaleLanes(sag, CA);
+    std::uint32_t sa = sag >> 16;
+    if (sa == 0) continue;
+    if (sa == 255) {
+      Dst[i] = 0xFF000000u | srb | ((sag & 0xFF) << 8);
       continue;
     }
-    std::uint32_t sa = CA == 255 ? a : Div255(a * CA);
-    if (sa == 0) continue;
     TColor32 d = Dst[i];
     std::uint32_t inv = 255 - sa;
-    auto ch = [&](int sh) {
-      std::uint32_t sc = (s >> sh) & 0xFF;
-      if (CA != 255) sc = Div255(sc * CA);
-      return std::min<std::uint32_t>(255, sc + Div255(((d >> sh) & 0xFF) * inv));
-    };
-    Dst[i] = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+    std::uint32_t rb = AddLanes(srb, ScaleLanes(d & 0x00FF00FFu, inv));
+    std::uint32_t g = AddLanes(sag & 0xFF, ScaleLanes((d >> 8) & 0xFF, inv));
+    Dst[i] = 0xFF000000u | rb | (g << 8);
   }
 }
 
@@ -51,10 +63,19 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
   auto& s = WinSys();
   if (Screen.GetWidth() != Area.Width() || Screen.GetHeight() != Area.Height())
     Screen.SetSize(Area.Width(), Area.Height());
-  Screen.Clear(Background | 0xFF000000u);
-  auto& list = s.TopLevels();
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    TWindowRec* w = s.Find(*it);
+  // Top to bottom: what each window shows (screen coordinates), minus what opaque windows
+  // above it cover; then draw bottom to top so that layered windows blend over their base.
+  struct TLayer {
+    const TBitmap32* Src;
+    TRect Rect;
+    TRegion Visible;
+    std::uint32_t Alpha;
+    bool PerPixel;
+  };
+  std::vector<TLayer> layers;
+  TRegion covered;
+  for (HWND h : s.TopLevels()) {
+    TWindowRec* w = s.Find(h);
     if (!w || !(w->Style & WS_VISIBLE) || (w->Style & WS_MINIMIZE)) continue;
     bool layered = w->ExStyle & WS_EX_LAYERED;
     if (layered && !w->LayeredBits && !w->HasAttributes) continue;  // layered, never given content
@@ -62,29 +83,40 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
     if (ca == 0) continue;
     const TBitmap32* src = layered && w->LayeredBits ? w->LayeredBits.get() : s.SurfaceOf(w);
     if (!src || src->Empty()) continue;
-    // Visible part in window coordinates, then in screen-bitmap coordinates.
     TRect wr = w->Rect;
     TRegion vis(TRect(0, 0, std::min(wr.Width(), src->GetWidth()), std::min(wr.Height(), src->GetHeight())));
     if (w->WindowRgn) vis.Intersect(*w->WindowRgn);
-    vis.Intersect(Area.Offsetted(-wr.Left, -wr.Top));
+    vis.Offset(wr.Left, wr.Top);
+    vis.Intersect(Area);
+    vis.Subtract(covered);
+    if (vis.IsEmpty()) continue;
     bool perPixel = layered && w->LayeredBits;
-    for (auto& band : vis.GetBands())
+    if (!perPixel && ca == 255) covered.Union(vis);
+    layers.push_back({src, wr, std::move(vis), ca, perPixel});
+  }
+  TRegion background = TRegion::Combine(TRegion(Area), covered, RGN_DIFF);
+  for (auto& band : background.GetBands())
+    for (int y = band.Top; y < band.Bottom; ++y)
+      for (auto& sp : band.Spans)
+        std::fill_n(Screen.GetScanLine(y - Area.Top) + sp.Left - Area.Left, sp.Right - sp.Left,
+                    Background | 0xFF000000u);
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    for (auto& band : it->Visible.GetBands())
       for (int y = band.Top; y < band.Bottom; ++y) {
-        const TColor32* srow = src->GetScanLine(y);
-        TColor32* drow = Screen.GetScanLine(y + wr.Top - Area.Top);
+        const TColor32* srow = it->Src->GetScanLine(y - it->Rect.Top);
+        TColor32* drow = Screen.GetScanLine(y - Area.Top);
         for (auto& sp : band.Spans) {
-          const TColor32* sp0 = srow + sp.Left;
-          TColor32* dp0 = drow + sp.Left + wr.Left - Area.Left;
+          const TColor32* sp0 = srow + sp.Left - it->Rect.Left;
+          TColor32* dp0 = drow + sp.Left - Area.Left;
           int n = sp.Right - sp.Left;
-          if (perPixel)
-            BlendRow(sp0, dp0, n, ca);
-          else if (ca < 255)
-            FadeRow(sp0, dp0, n, ca);
+          if (it->PerPixel)
+            BlendRow(sp0, dp0, n, it->Alpha);
+          else if (it->Alpha < 255)
+            FadeRow(sp0, dp0, n, it->Alpha);
           else
             std::memcpy(dp0, sp0, sizeof(TColor32) * std::size_t(n));
         }
       }
-  }
 }
 
 bool SnapshotWindow(HWND Wnd, TBitmap32& Out) {
