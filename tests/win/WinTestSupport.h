@@ -88,6 +88,9 @@ class WinTest : public ::testing::Test {
     Hook = SetWindowsHookEx(WH_CALLWNDPROC, CALLWNDHook, nullptr, 0);
   }
   void TearDown() override {
+    // Handlers capture test locals: none may run while the windows are torn down.
+    Trace.Handlers.clear();
+    Trace.AnyHandlers.clear();
     for (HWND h : GetTopLevelWindows()) DestroyWindow(h);
     gTrace = nullptr;
     Scope.reset();
