@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/Gdi.h"
 #include "platform/win/WinInternal.h"
 
 namespace kw {
@@ -57,6 +58,17 @@ void FadeRow(const TColor32* Src, TColor32* Dst, int N, std::uint32_t CA) {
   }
 }
 
+// Opaque pixels except those of the key colour, with constant alpha.
+void KeyedRow(const TColor32* Src, TColor32* Dst, int N, std::uint32_t CA, TColor32 Key) {
+  for (int i = 0; i < N; ++i) {
+    if ((Src[i] | 0xFF000000u) == Key) continue;
+    if (CA == 255)
+      Dst[i] = Src[i] | 0xFF000000u;
+    else
+      FadeRow(Src + i, Dst + i, 1, CA);
+  }
+}
+
 }  // namespace
 
 void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
@@ -71,6 +83,7 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
     TRegion Visible;
     std::uint32_t Alpha;
     bool PerPixel;
+    TColor32 Key;  // colour-keyed pixels are left out; 0 = no key
   };
   std::vector<TLayer> layers;
   TRegion covered;
@@ -91,8 +104,9 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
     vis.Subtract(covered);
     if (vis.IsEmpty()) continue;
     bool perPixel = layered && w->LayeredBits;
-    if (!perPixel && ca == 255) covered.Union(vis);
-    layers.push_back({src, wr, std::move(vis), ca, perPixel});
+    TColor32 key = layered && !perPixel && w->ColorKey != CLR_INVALID ? ColorRefToPixel(w->ColorKey) : 0;
+    if (!perPixel && ca == 255 && !key) covered.Union(vis);
+    layers.push_back({src, wr, std::move(vis), ca, perPixel, key});
   }
   TRegion background = TRegion::Combine(TRegion(Area), covered, RGN_DIFF);
   for (auto& band : background.GetBands())
@@ -109,7 +123,9 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
           const TColor32* sp0 = srow + sp.Left - it->Rect.Left;
           TColor32* dp0 = drow + sp.Left - Area.Left;
           int n = sp.Right - sp.Left;
-          if (it->PerPixel)
+          if (it->Key)
+            KeyedRow(sp0, dp0, n, it->Alpha, it->Key);
+          else if (it->PerPixel)
             BlendRow(sp0, dp0, n, it->Alpha);
           else if (it->Alpha < 255)
             FadeRow(sp0, dp0, n, it->Alpha);

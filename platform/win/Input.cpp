@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/rtl/Utf8.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
@@ -33,6 +34,9 @@ bool GeometryHit(TWindowRec* W, const TPoint& P) {
       if ((W->LayeredBits->GetPixelS(local.X, local.Y) >> 24) == 0) return false;
     } else if (W->HasAttributes && W->Alpha == 0) {
       return false;
+    } else if (W->HasAttributes && W->ColorKey != CLR_INVALID && W->Surface) {
+      TColor32 px = W->Surface->GetPixelS(local.X, local.Y) | 0xFF000000u;
+      if (px == ColorRefToPixel(W->ColorKey)) return false;
     }
   }
   return true;
@@ -113,6 +117,7 @@ void UpdateHover(HWND Target, LRESULT Hit) {
 void TranslateMouse(const TInputEvent& E) {
   auto& s = S();
   s.CursorPos = E.Pos;
+  s.PointerKnown = true;
   const TButtonMsgs& bm = kButtonMsgs[std::min<int>(E.Button, 2)];
   if (E.Kind == ikButtonDown) s.KeyState[bm.Vk] = BYTE((s.KeyState[bm.Vk] ^ 1) | 0x80);
   if (E.Kind == ikButtonUp) s.KeyState[bm.Vk] &= 0x01;

@@ -312,6 +312,22 @@ bool PeekOnce(MSG& Msg, HWND Filter, UINT Min, UINT Max, UINT Remove) {
       if (remove) s.InputMsgs.erase(it);
       return true;
     }
+    // Windows that appeared, vanished or moved under a resting pointer: a synthetic move
+    // gives enter/leave and cursor updates, as a real pointer move would.
+    if (s.RawInput.empty() && s.PointerRecheck) {
+      s.PointerRecheck = false;
+      if (s.PointerKnown && !s.Capture && !s.InMoveSizeLoop) {
+        LRESULT hit;
+        HWND under = HitWindow(s.CursorPos, &hit);
+        if (under != s.MouseOver || (hit == HTCLIENT) != (s.MouseOverHit == HTCLIENT)) {
+          TInputEvent e;
+          e.Kind = ikMouseMove;
+          e.Pos = s.CursorPos;
+          s.RawInput.push_back(e);
+        }
+      }
+      continue;
+    }
     // Input waiting in the driver outranks paint and timers.
     if (s.RawInput.empty() && !s.GetDriver()->WaitEvents(s.GetDriver()->Now())) break;
     if (s.RawInput.empty()) continue;

@@ -167,8 +167,9 @@ BOOL SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni) {
       *static_cast<UINT*>(Param) = 3;
       return TRUE;
   }
-  if (ok && (WinIni & SPIF_SENDCHANGE) && (Action & 1) == (SPI_SETWORKAREA & 1))
-    SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, Action, 0);
+  const bool isSet = Action == SPI_SETDRAGFULLWINDOWS || Action == SPI_SETMENUANIMATION || Action == SPI_SETMENUFADE ||
+                     Action == SPI_SETSELECTIONFADE || Action == SPI_SETANIMATION || Action == SPI_SETWORKAREA;
+  if (ok && isSet && (WinIni & SPIF_SENDCHANGE)) SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, Action, 0);
   return ok;
 }
 

@@ -182,7 +182,9 @@ class TWinSystem : public IWinSink {
   HWND MouseOver = nullptr;  // window under the pointer (for leave tracking)
   LRESULT MouseOverHit = HTNOWHERE;
   TPoint CursorPos;
-  BYTE KeyState[256] = {};  // bit 0x80 down, bit 0x01 toggled
+  bool PointerKnown = false;    // some pointer input arrived
+  bool PointerRecheck = false;  // windows changed under the pointer: re-test enter/leave
+  BYTE KeyState[256] = {};      // bit 0x80 down, bit 0x01 toggled
   HCURSOR CurrentCursor = nullptr;
   UINT DoubleClickTime = 500;
   // Last press, for double clicks.

@@ -182,6 +182,7 @@ BOOL DestroyWindow(HWND Wnd) {
     s.FreeHandle(*it);
   }
   s.NotifyTopLevels();
+  s.PointerRecheck = true;
   return TRUE;
 }
 
@@ -572,6 +573,7 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
     }
   }
   if (!w->Parent) s.NotifyTopLevels();
+  if (newRect != oldRect || becomesVisible || becomesHidden || !(wp.flags & SWP_NOZORDER)) s.PointerRecheck = true;
   if (becomesHidden) {
     std::vector<HWND> tree = CollectTree(Wnd);
     if (std::find(tree.begin(), tree.end(), s.Capture) != tree.end()) ReleaseCapture();
@@ -718,6 +720,21 @@ BOOL ShowWindow(HWND Wnd, int Cmd) {
       showMsg = !wasVisible;
       break;
     case SW_SHOWNOACTIVATE:
+      if (w->Style & WS_MINIMIZE) {
+        // Restore without activation. The no-copy-bits flag stays off so that the
+        // no-copy-bits|show|frame-changed|no-activate pattern (0x170) means minimize only.
+        if (!SendMessage(Wnd, WM_QUERYOPEN, 0, 0) || !(w = s.Find(Wnd))) return wasVisible;
+        r = w->WasMaximized ? MaximizedRect(w) : w->NormalRect;
+        if (!(w = s.Find(Wnd))) return wasVisible;
+        w->Style = (w->Style & ~WS_MINIMIZE) | (w->WasMaximized ? WS_MAXIMIZE : 0);
+        w->WasMaximized = false;
+        flags = SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_STATECHANGED | SWP_NOACTIVATE;
+        if (top) ShowOwnedPopups(Wnd, true);
+        if (!(w = s.Find(Wnd))) return wasVisible;
+        showMsg = !wasVisible;
+        break;
+      }
+      [[fallthrough]];
     case SW_SHOWNA:
     case SW_SHOW:
       if (wasVisible) {

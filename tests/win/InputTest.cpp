@@ -453,3 +453,86 @@ TEST_F(WinTest, WindowDestroyedInsideItsOwnMoveLoopEndsTheLoop) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+TEST_F(WinTest, AWindowAppearingUnderARestingPointerTakesTheHoverFromTheOneBelow) {
+  HWND below = MakeTop({0, 0, 300, 300}, WS_POPUP | WS_VISIBLE);
+  SetHandler(below, WM_MOUSEMOVE, [](HWND w, WPARAM, LPARAM) -> LRESULT {
+    TRACKMOUSEEVENT t{TME_LEAVE, w, 0};
+    TrackMouseEvent(t);
+    return 0;
+  });
+  Drv.MoveMouse({100, 100});
+  Drv.RunUntilIdle();
+  HWND popup = MakeTop({50, 50, 150, 150}, WS_POPUP);
+  ClearLog();
+  ShowWindow(popup, SW_SHOWNA);
+  Drv.RunUntilIdle();
+  EXPECT_EQ(MessagesOf(below).back().Msg, UINT(WM_MOUSELEAVE));
+  EXPECT_EQ(MessagesOf(popup).back().Msg, UINT(WM_MOUSEMOVE));
+  // Hiding it again hands the pointer back.
+  ClearLog();
+  ShowWindow(popup, SW_HIDE);
+  Drv.RunUntilIdle();
+  EXPECT_EQ(MessagesOf(below).back().Msg, UINT(WM_MOUSEMOVE));
+}
+
+TEST_F(WinTest, ColourKeyedPixelsAreNeitherDrawnNorHit) {
+  HWND below = MakeTop({0, 0, 300, 300}, WS_POPUP | WS_VISIBLE);
+  PaintSolid(below, RGB(0, 0, 255));
+  HWND top = MakeTop({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+  SetHandler(top, WM_PAINT, [](HWND h, WPARAM, LPARAM) -> LRESULT {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, ps);
+    HBRUSH key = CreateSolidBrush(RGB(255, 0, 255)), solid = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, {0, 0, 100, 100}, key);
+    FillRect(dc, {0, 0, 50, 100}, solid);
+    DeleteObject(key);
+    DeleteObject(solid);
+    EndPaint(h, ps);
+    return 0;
+  });
+  SetLayeredWindowAttributes(top, RGB(255, 0, 255), 255, LWA_COLORKEY);
+  Drv.RunUntilIdle();
+  auto snap = Drv.Snapshot();
+  EXPECT_EQ(Px(*snap, {25, 50}), 0x00FF00u);
+  EXPECT_EQ(Px(*snap, {75, 50}), 0x0000FFu);
+  EXPECT_EQ(WindowFromPoint({25, 50}), top);
+  EXPECT_EQ(WindowFromPoint({75, 50}), below);
+}
+
+TEST_F(WinTest, OnlyMinimizeCarriesTheMinimizePattern) {
+  HWND h = MakeTop({100, 100, 300, 300});
+  std::vector<UINT> flags;
+  SetHandler(h, WM_WINDOWPOSCHANGING, [&](HWND, WPARAM, LPARAM L) -> LRESULT {
+    flags.push_back(reinterpret_cast<WINDOWPOS*>(L)->flags);
+    return 0;
+  });
+  struct TStep {
+    int Cmd;
+    bool Minimize;
+  };
+  for (TStep st :
+       {TStep{SW_MINIMIZE, true}, TStep{SW_SHOWNOACTIVATE, false}, TStep{SW_SHOWMINNOACTIVE, true},
+        TStep{SW_RESTORE, false}, TStep{SW_MAXIMIZE, false}, TStep{SW_HIDE, false}, TStep{SW_SHOWNA, false}}) {
+    flags.clear();
+    ShowWindow(h, st.Cmd);
+    ASSERT_EQ(flags.size(), 1u) << st.Cmd;
+    EXPECT_EQ((flags[0] & 0x170u) == 0x170u, st.Minimize) << st.Cmd;
+  }
+  EXPECT_FALSE(IsIconic(h));
+}
+
+TEST_F(WinTest, SettingChangesAreBroadcastWhenAsked) {
+  HWND a = MakeTop({0, 0, 100, 100});
+  HWND b = MakeTop({0, 0, 100, 100}, WS_POPUP);
+  ClearLog();
+  SystemParametersInfo(SPI_SETMENUFADE, 0, nullptr, SPIF_SENDCHANGE);
+  SystemParametersInfo(SPI_SETMENUFADE, 0, nullptr, 0);
+  for (HWND h : {a, b}) ExpectSequence(h, {{WM_SETTINGCHANGE, Sent | CheckW, SPI_SETMENUFADE}});
+}
+
+}  // namespace
+}  // namespace kw::test
