@@ -111,7 +111,7 @@ void THeadlessDriver::CancelMode() {
   e.Kind = ikCancelMode;
   Queue(e);
 }
-void THeadlessDriver::Advance(std::uint64_t Ms) {
+void THeadlessDriver::QueueAdvance(std::uint64_t Ms) {
   if (Ms == 0) return;
   TScripted s;
   s.IsTime = true;

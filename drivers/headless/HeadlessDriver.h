@@ -5,8 +5,8 @@
 //
 // Input calls queue events; they reach windows when the core pumps (RunUntilIdle, Advance,
 // or a modal loop such as the move/size loop, which consumes the rest of the script).
-// Advance(ms) queues a clock step: pumps see time move only as far as their next timer, so
-// every tick of every timer fires at its own virtual moment.
+// QueueAdvance(ms) puts a clock step into the script; pumps see time move only as far as
+// their next timer, so every tick of every timer fires at its own virtual moment.
 #include <deque>
 #include <memory>
 #include <string>
@@ -52,7 +52,7 @@ class THeadlessDriver : public IWinDriver {
   void Text(const std::string& Utf8);
   void DropFiles(TPoint P, std::vector<std::string> Files);
   void CancelMode();
-  void Advance(std::uint64_t Ms);  // queued: a clock step inside the script
+  void QueueAdvance(std::uint64_t Ms);  // a clock step inside the script
   void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
   std::string GetClipboardText() override { return FClipboard; }
   // Puts the pointer somewhere without any message.
@@ -63,8 +63,8 @@ class THeadlessDriver : public IWinDriver {
   // left and the script is empty. Returns false when WM_QUIT was seen.
   bool RunUntilIdle();
   // Advances the clock by Ms, firing every timer tick on the way, then runs until idle.
-  bool AdvanceAndRun(std::uint64_t Ms) {
-    Advance(Ms);
+  bool Advance(std::uint64_t Ms) {
+    QueueAdvance(Ms);
     return RunUntilIdle();
   }
 

@@ -1,5 +1,7 @@
 #include "platform/win/WinSystem.h"
 
+#include <algorithm>
+
 #include "platform/rtl/SysUtils.h"
 
 namespace kw {
@@ -123,7 +125,7 @@ bool TWinSystem::IsShowing(TWindowRec* W) {
 }
 
 void TWinSystem::EnsureSurface(TWindowRec* Top) {
-  int w = Top->Rect.Width(), h = Top->Rect.Height();
+  int w = std::min(Top->Rect.Width(), kMaxSurface), h = std::min(Top->Rect.Height(), kMaxSurface);
   if (!Top->Surface) Top->Surface = std::make_unique<TBitmap32>();
   if (Top->Surface->GetWidth() != w || Top->Surface->GetHeight() != h) {
     Top->Surface->SetSize(w, h);

@@ -64,6 +64,7 @@ struct TWindowRec {
   bool Destroying = false;
   bool HiddenByOwner = false;  // hidden because its owner was minimized
   DWORD TrackFlags = 0;        // TME_LEAVE / TME_NONCLIENT requested
+  int Dpi = 0;                 // DPI of the monitor a top-level window was last on
 };
 
 struct TTimerRec {
@@ -123,6 +124,11 @@ struct TDCRec {
   TDCState State;
   std::vector<TDCState> Saved;
 };
+
+// Window coordinates and sizes stay within the 16-bit range messages carry them in; backing
+// stores are capped so that a huge window cannot exhaust memory (drawing beyond is clipped).
+constexpr int kMaxCoord = 32767;
+constexpr int kMaxSurface = 16384;
 
 class TWinSystem : public IWinSink {
  public:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
@@ -93,7 +94,10 @@ HWND CreateWindowEx(DWORD ExStyle, const char* ClassName, const char* WindowName
     if (X == CW_USEDEFAULT) X = Y = 0;
     if (Width == CW_USEDEFAULT) Width = Height = 0;
   }
-  rec->Rect = Bounds(X, Y, std::max(0, Width), std::max(0, Height));
+  X = std::clamp(X, -kMaxCoord, kMaxCoord), Y = std::clamp(Y, -kMaxCoord, kMaxCoord);
+  Width = std::clamp(Width, 0, kMaxCoord), Height = std::clamp(Height, 0, kMaxCoord);
+  rec->Rect = Bounds(X, Y, Width, Height);
+  if (!(Style & WS_CHILD)) rec->Dpi = MonitorOfRect(rec->Rect).Dpi;
   rec->NormalRect = rec->Rect;
   rec->Client = TRect(0, 0, rec->Rect.Width(), rec->Rect.Height());
   cls->Windows++;
@@ -531,6 +535,8 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
     SendMessage(Wnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!(w = s.Find(Wnd))) return FALSE;
   }
+  wp.x = std::clamp(wp.x, -kMaxCoord, kMaxCoord), wp.y = std::clamp(wp.y, -kMaxCoord, kMaxCoord);
+  wp.cx = std::clamp(wp.cx, 0, kMaxCoord), wp.cy = std::clamp(wp.cy, 0, kMaxCoord);
   TRect newRect = oldRect;
   if (!(wp.flags & SWP_NOMOVE)) newRect = newRect.Offsetted(wp.x - oldRect.Left, wp.y - oldRect.Top);
   if (!(wp.flags & SWP_NOSIZE))
@@ -591,6 +597,18 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   if (newClient.Left == oldClient.Left && newClient.Top == oldClient.Top) wp.flags |= SWP_NOCLIENTMOVE;
   wp.x = newRect.Left, wp.y = newRect.Top, wp.cx = newRect.Width(), wp.cy = newRect.Height();
   SendMessage(Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  // A top-level window that moved onto a monitor of another DPI is told so, with the
+  // rectangle scaled to the new DPI as a suggestion.
+  if ((w = s.Find(Wnd)) && !w->Parent && !(w->Style & WS_MINIMIZE) && !(wp.flags & SWP_NOMOVE)) {
+    int dpi = MonitorOfRect(w->Rect).Dpi;
+    if (w->Dpi && dpi != w->Dpi) {
+      int old = w->Dpi;
+      w->Dpi = dpi;
+      RECT suggested =
+          Bounds(w->Rect.Left, w->Rect.Top, MulDiv(w->Rect.Width(), dpi, old), MulDiv(w->Rect.Height(), dpi, old));
+      SendMessage(Wnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    }
+  }
   if (becomesVisible) FireWinEvent(EVENT_OBJECT_SHOW, Wnd);
   if (becomesHidden) FireWinEvent(EVENT_OBJECT_HIDE, Wnd);
   if (!(wp.flags & SWP_NOMOVE) || !(wp.flags & SWP_NOSIZE)) FireWinEvent(EVENT_OBJECT_LOCATIONCHANGE, Wnd);

@@ -191,7 +191,7 @@ TEST_P(DoubleClicks, SecondPress) {
   const TDblCase& c = GetParam();
   HWND h = MakeTop({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE, 0, nullptr, c.Class);
   Drv.Click({50, 50});
-  Drv.Advance(c.Gap);
+  Drv.QueueAdvance(c.Gap);
   Drv.Click({50 + c.Dx, 50});
   Drv.Click({50 + c.Dx, 50});
   Drv.RunUntilIdle();
@@ -432,7 +432,7 @@ TEST_F(WinTest, WindowDestroyedDuringNestedProcessMessagesDoesNotBreakTheOuterHa
   });
   SendMessage(h, WM_USER, 0, 0);
   EXPECT_TRUE(afterPump);
-  Drv.AdvanceAndRun(100);
+  Drv.Advance(100);
 }
 
 TEST_F(WinTest, WindowDestroyedInsideItsOwnMoveLoopEndsTheLoop) {

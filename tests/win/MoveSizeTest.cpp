@@ -116,7 +116,7 @@ TEST_F(MoveSize, TimersKeepFiringInsideTheLoop) {
   Drv.MoveMouse(Caption());
   Drv.Press();
   Drv.MoveMouse(Caption() + TPoint(5, 5));
-  Drv.Advance(105);  // input queued at the moment of a tick goes first
+  Drv.QueueAdvance(105);  // input queued at the moment of a tick goes first
   Drv.MoveMouse(Caption() + TPoint(9, 9));
   Drv.Release();
   Drv.RunUntilIdle();
@@ -188,7 +188,7 @@ TEST_F(MoveSize, DoubleClickOnTheCaptionMaximizesAndRestores) {
   Drv.DoubleClick(Caption());
   Drv.RunUntilIdle();
   EXPECT_TRUE(IsZoomed(Wnd));
-  Drv.Advance(1000);
+  Drv.QueueAdvance(1000);
   Drv.DoubleClick({300, 10});
   Drv.RunUntilIdle();
   EXPECT_FALSE(IsZoomed(Wnd));

@@ -25,17 +25,17 @@ class Timers : public WinTest {
 TEST_F(Timers, TwoIntervalsOnOneWindowFireIndependently) {
   SetTimer(Wnd, 1, 10, nullptr);
   SetTimer(Wnd, 2, 300, nullptr);
-  Drv.AdvanceAndRun(905);
+  Drv.Advance(905);
   EXPECT_EQ(Ticks(Wnd), (std::map<UINT_PTR, int>{{1, 90}, {2, 3}}));
 }
 
 TEST_F(Timers, RearmingAnIdRestartsItsPeriod) {
   SetTimer(Wnd, 5, 100, nullptr);
-  Drv.AdvanceAndRun(60);
+  Drv.Advance(60);
   SetTimer(Wnd, 5, 100, nullptr);
-  Drv.AdvanceAndRun(60);  // 120 ms since the first arming, 60 since the second
+  Drv.Advance(60);  // 120 ms since the first arming, 60 since the second
   EXPECT_TRUE(Ticks(Wnd).empty());
-  Drv.AdvanceAndRun(40);
+  Drv.Advance(40);
   EXPECT_EQ(Ticks(Wnd)[5], 1);
 }
 
@@ -45,7 +45,7 @@ TEST_F(Timers, KillInsideTheHandlerStopsFurtherTicks) {
     KillTimer(w, id);
     return 0;
   });
-  Drv.AdvanceAndRun(500);
+  Drv.Advance(500);
   EXPECT_EQ(Ticks(Wnd)[3], 1);
   EXPECT_FALSE(KillTimer(Wnd, 3));
 }
@@ -82,10 +82,10 @@ TEST_F(Timers, ThreadTimersGetTheirOwnIdsAndCallTheirProcedure) {
   UINT_PTR b = SetTimer(nullptr, 0, 50, CountTick);
   EXPECT_NE(a, 0u);
   EXPECT_NE(a, b);
-  Drv.AdvanceAndRun(100);
+  Drv.Advance(100);
   EXPECT_EQ(gProcTicks, 4);
   KillTimer(nullptr, a);
-  Drv.AdvanceAndRun(100);
+  Drv.Advance(100);
   EXPECT_EQ(gProcTicks, 6);
 }
 

@@ -232,3 +232,37 @@ TEST_F(WinTest, WindowPosChangingEditsAreApplied) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+TEST_F(WinTest, MovingOntoAMonitorOfAnotherDpiSendsDpiChanged) {
+  Drv.SetMonitors(
+      {{{0, 0, 1280, 800}, {0, 0, 1280, 760}, 96, true}, {{1280, 0, 2560, 1024}, {1280, 0, 2560, 1024}, 144, false}});
+  HWND h = MakeTop({100, 100, 500, 400});
+  std::vector<std::pair<WPARAM, TRect>> got;
+  SetHandler(h, WM_DPICHANGED, [&](HWND, WPARAM W, LPARAM L) -> LRESULT {
+    got.push_back({W, *reinterpret_cast<RECT*>(L)});
+    return 0;
+  });
+  SetWindowPos(h, nullptr, 1400, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(h, nullptr, 1500, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // same monitor: nothing
+  SetWindowPos(h, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].first, MAKEWPARAM(144, 144));
+  EXPECT_EQ(got[0].second, Bounds(1400, 100, 600, 450));
+  EXPECT_EQ(got[1].first, MAKEWPARAM(96, 96));
+}
+
+TEST_F(WinTest, HugeSizesAreClampedInsteadOfExhaustingMemory) {
+  HWND h = MakeTop({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
+  SetWindowPos(h, nullptr, -(1 << 30), 0, 1 << 30, 50, SWP_NOZORDER);
+  RECT r;
+  GetWindowRect(h, r);
+  EXPECT_EQ(r, TRect(-kMaxCoord, 0, 0, 50));
+  Drv.RunUntilIdle();  // paints into a capped backing store
+  EXPECT_LE(WinSys().GetSurface(h)->GetWidth(), kMaxSurface);
+}
+
+}  // namespace
+}  // namespace kw::test
