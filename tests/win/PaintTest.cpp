@@ -81,7 +81,7 @@ TEST_F(WinTest, LayeredPixelsAreBlendedOverWhatLiesBelow) {
   HDC mem = CreateCompatibleDC(nullptr);
   HBITMAP bm = CreateBitmap32(100, 100);
   TBitmap32* b = GetBitmap32(bm);
-  b->Clear(0x800000FF & 0x80000080);  // premultiplied blue at alpha 128: 0x80000080
+  b->Clear(0x80000080);  // premultiplied blue at alpha 128
   b->SetPixel(0, 0, 0);               // one fully transparent pixel
   SelectObject(mem, bm);
   POINT dst{100, 100}, src{0, 0};
@@ -133,7 +133,7 @@ TEST_F(WinTest, DefaultFrameDrawsBorderCaptionAndButtons) {
   HWND bg = MakeTop({0, 0, 640, 400}, WS_POPUP | WS_VISIBLE);
   PaintSolid(bg, RGB(0x30, 0x30, 0x30));
   HWND h = MakeTop({40, 40, 440, 300});
-  HWND h2 = MakeTop({300, 200, 600, 380}, WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME | WS_VISIBLE, WS_EX_TOOLWINDOW);
+  HWND h2 = MakeTop({300, 200, 600, 380}, (WS_OVERLAPPEDWINDOW & ~WS_THICKFRAME) | WS_VISIBLE, WS_EX_TOOLWINDOW);
   PaintSolid(h, RGB(0xFF, 0xFF, 0xFF));
   PaintSolid(h2, RGB(0xE0, 0xF0, 0xFF));
   SetActiveWindow(h2);

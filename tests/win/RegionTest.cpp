@@ -35,11 +35,15 @@ void ExpectCanonical(const TRegion& R) {
     ASSERT_FALSE(bands[i].Spans.empty());
     for (std::size_t k = 0; k < bands[i].Spans.size(); ++k) {
       ASSERT_LT(bands[i].Spans[k].Left, bands[i].Spans[k].Right);
-      if (k) ASSERT_LT(bands[i].Spans[k - 1].Right, bands[i].Spans[k].Left);
+      if (k) {
+        ASSERT_LT(bands[i].Spans[k - 1].Right, bands[i].Spans[k].Left);
+      }
     }
     if (i) {
       ASSERT_LE(bands[i - 1].Bottom, bands[i].Top);
-      if (bands[i - 1].Bottom == bands[i].Top) ASSERT_NE(bands[i - 1].Spans, bands[i].Spans);
+      if (bands[i - 1].Bottom == bands[i].Top) {
+        ASSERT_NE(bands[i - 1].Spans, bands[i].Spans);
+      }
     }
   }
 }
