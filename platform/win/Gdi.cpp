@@ -154,6 +154,7 @@ HDC GetDC(HWND Wnd) { return WindowDC(Wnd, true); }
 HDC GetWindowDC(HWND Wnd) { return WindowDC(Wnd, false); }
 
 int ReleaseDC(HWND, HDC DC) {
+  if (!WinSysInstalled()) return 0;
   auto& s = S();
   TDCRec* d = s.FindDC(DC);
   if (!d || d->Memory) return 0;
@@ -176,6 +177,7 @@ HDC CreateCompatibleDC(HDC) {
 }
 
 BOOL DeleteDC(HDC DC) {
+  if (!WinSysInstalled()) return FALSE;
   auto& s = S();
   TDCRec* d = s.FindDC(DC);
   if (!d) return FALSE;
@@ -279,7 +281,10 @@ HGDIOBJ GetCurrentObject(HDC DC, int Kind) {
   return nullptr;
 }
 
-BOOL DeleteObject(HGDIOBJ Obj) { return S().DeleteGdi(Obj) ? TRUE : FALSE; }
+BOOL DeleteObject(HGDIOBJ Obj) {
+  if (!WinSysInstalled()) return FALSE;
+  return S().DeleteGdi(Obj) ? TRUE : FALSE;
+}
 
 // ---- attributes and clipping --------------------------------------------------------------
 

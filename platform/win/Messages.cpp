@@ -100,6 +100,7 @@ BOOL GetWindowSubclass(HWND Wnd, SUBCLASSPROC Proc, UINT_PTR Id, DWORD_PTR* RefD
 }
 
 BOOL RemoveWindowSubclass(HWND Wnd, SUBCLASSPROC Proc, UINT_PTR Id) {
+  if (!WinSysInstalled()) return FALSE;
   TWindowRec* w = S().Find(Wnd);
   if (!w) return FALSE;
   auto it = std::find_if(w->Subclasses.begin(), w->Subclasses.end(),
@@ -139,6 +140,7 @@ HHOOK SetWindowsHookEx(int Kind, HOOKPROC Proc, void*, DWORD) {
 }
 
 BOOL UnhookWindowsHookEx(HHOOK Hook) {
+  if (!WinSysInstalled()) return FALSE;
   auto& s = S();
   auto it = std::find_if(s.Hooks.begin(), s.Hooks.end(),
                          [&](auto& h) { return reinterpret_cast<HHOOK>(h.get()) == Hook && !h->Removed; });
@@ -177,6 +179,7 @@ HWINEVENTHOOK SetWinEventHook(DWORD Min, DWORD Max, void*, WINEVENTPROC Proc, DW
 }
 
 BOOL UnhookWinEvent(HWINEVENTHOOK Hook) {
+  if (!WinSysInstalled()) return FALSE;
   auto& s = S();
   auto it = std::find_if(s.WinEventHooks.begin(), s.WinEventHooks.end(),
                          [&](auto& h) { return reinterpret_cast<HWINEVENTHOOK>(h.get()) == Hook && !h->Removed; });
@@ -482,6 +485,7 @@ UINT_PTR SetTimer(HWND Wnd, UINT_PTR Id, UINT Elapse, TIMERPROC Proc) {
 }
 
 BOOL KillTimer(HWND Wnd, UINT_PTR Id) {
+  if (!WinSysInstalled()) return FALSE;
   auto& s = S();
   auto n = std::erase_if(s.Timers, [&](const TTimerRec& t) { return t.Wnd == Wnd && t.Id == Id; });
   return n ? TRUE : FALSE;

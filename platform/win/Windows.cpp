@@ -149,6 +149,7 @@ HWND CreateWindowEx(DWORD ExStyle, const char* ClassName, const char* WindowName
 }
 
 BOOL DestroyWindow(HWND Wnd) {
+  if (!WinSysInstalled()) return FALSE;  // cleanup after the window system went away
   auto& s = S();
   TWindowRec* w = s.Find(Wnd);
   if (!w || w->Destroying) return FALSE;

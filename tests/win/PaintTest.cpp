@@ -82,7 +82,7 @@ TEST_F(WinTest, LayeredPixelsAreBlendedOverWhatLiesBelow) {
   HBITMAP bm = CreateBitmap32(100, 100);
   TBitmap32* b = GetBitmap32(bm);
   b->Clear(0x80000080);  // premultiplied blue at alpha 128
-  b->SetPixel(0, 0, 0);               // one fully transparent pixel
+  b->SetPixel(0, 0, 0);  // one fully transparent pixel
   SelectObject(mem, bm);
   POINT dst{100, 100}, src{0, 0};
   SIZE size{100, 100};

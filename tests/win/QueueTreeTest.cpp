@@ -157,3 +157,33 @@ TEST_F(WinTest, ValidateAndUpdateRect) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+TEST(WinSystemLifetime, CleanupCallsAfterTheSystemWentAwayFailQuietly) {
+  THeadlessDriver drv;
+  HWND h;
+  HDC dc;
+  HBRUSH b;
+  {
+    TWinSystemScope scope(&drv);
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "X";
+    RegisterClass(wc);
+    h = CreateWindowEx(0, "X", "", WS_POPUP, 0, 0, 10, 10, nullptr);
+    dc = CreateCompatibleDC(nullptr);
+    b = CreateSolidBrush(0);
+    SetTimer(h, 1, 10, nullptr);
+  }
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_FALSE(DestroyWindow(h));
+  EXPECT_FALSE(DeleteDC(dc));
+  EXPECT_FALSE(DeleteObject(b));
+  EXPECT_FALSE(KillTimer(h, 1));
+  EXPECT_THROW(CreateWindowEx(0, "X", "", WS_POPUP, 0, 0, 10, 10, nullptr), EInvalidOperation);
+}
+
+}  // namespace
+}  // namespace kw::test
