@@ -5,6 +5,7 @@
 #include "platform/win/Input.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "platform/rtl/Utf8.h"
@@ -21,6 +22,8 @@ using namespace detail;
 namespace {
 
 TWinSystem& S() { return WinSys(); }
+
+constexpr UINT kHoverDefault = 400;  // ms a pointer rests before WM_MOUSEHOVER
 
 // Geometry part of a hit: inside the window, its region and its visible pixels.
 bool GeometryHit(TWindowRec* W, const TPoint& P) {
@@ -103,8 +106,18 @@ void UpdateHover(HWND Target, LRESULT Hit) {
   auto& s = S();
   bool client = Hit == HTCLIENT;
   bool oldClient = s.MouseOverHit == HTCLIENT;
-  if (s.MouseOver == Target && client == oldClient) return;
+  if (s.MouseOver == Target && client == oldClient) {
+    TWindowRec* w = s.Find(Target);
+    int box = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+    if (w && (w->TrackFlags & TME_HOVER) &&
+        (std::abs(s.CursorPos.X - w->HoverAnchor.X) > box || std::abs(s.CursorPos.Y - w->HoverAnchor.Y) > box)) {
+      w->HoverAnchor = s.CursorPos;
+      w->HoverDue = s.GetDriver()->Now() + w->HoverTime;
+    }
+    return;
+  }
   if (TWindowRec* old = s.Find(s.MouseOver)) {
+    old->TrackFlags &= ~TME_HOVER;
     if ((old->TrackFlags & TME_LEAVE) && bool(old->TrackFlags & TME_NONCLIENT) == !oldClient) {
       old->TrackFlags = 0;
       Emit(old->Handle, oldClient ? WM_MOUSELEAVE : WM_NCMOUSELEAVE, 0, 0);
@@ -138,7 +151,13 @@ void TranslateMouse(const TInputEvent& E) {
     if (!target) return;
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(int(hit), int(mouseMsg)));
     if (!s.Find(target)) return;
-    if (hit == HTERROR) return;  // disabled: the press goes nowhere
+    if (hit == HTERROR) {
+      // A press on a window disabled by a modal popup brings that popup forward instead.
+      if (E.Kind == ikButtonDown)
+        if (TWindowRec* top = s.TopLevelOf(s.Find(target)))
+          if (HWND popup = GetWindow(top->Handle, GW_ENABLEDPOPUP)) SetActiveWindow(popup);
+      return;
+    }
   }
   TWindowRec* w = s.Find(target);
   if (E.Kind == ikWheel) {
@@ -443,21 +462,49 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT& Track) {
     return TRUE;
   }
   DWORD kind = Track.dwFlags & (TME_LEAVE | TME_NONCLIENT);
-  if (Track.dwFlags & TME_CANCEL) {
-    w->TrackFlags &= ~kind;
-    return TRUE;
-  }
-  if (!(kind & TME_LEAVE)) return TRUE;
+  if ((Track.dwFlags & TME_CANCEL) && (kind & TME_LEAVE)) w->TrackFlags &= ~kind;
   bool wantClient = !(kind & TME_NONCLIENT);
   bool over = s.MouseOver == Track.hwndTrack && (s.MouseOverHit == HTCLIENT) == wantClient;
+  if (Track.dwFlags & TME_HOVER) {
+    if (Track.dwFlags & TME_CANCEL) {
+      w->TrackFlags &= ~TME_HOVER;
+    } else if (over) {
+      w->TrackFlags |= TME_HOVER;
+      w->HoverTime = Track.dwHoverTime == HOVER_DEFAULT ? kHoverDefault : Track.dwHoverTime;
+      w->HoverDue = s.GetDriver()->Now() + w->HoverTime;
+      w->HoverAnchor = s.CursorPos;
+    }
+  }
+  if (Track.dwFlags & TME_CANCEL) return TRUE;
+  if (!(kind & TME_LEAVE)) return TRUE;
   if (!over) {
     // Already outside: the leave comes at once.
     Emit(Track.hwndTrack, wantClient ? WM_MOUSELEAVE : WM_NCMOUSELEAVE, 0, 0);
     return TRUE;
   }
-  w->TrackFlags = kind;
+  w->TrackFlags = (w->TrackFlags & TME_HOVER) | kind;
   return TRUE;
 }
+
+namespace detail {
+
+std::uint64_t NextHoverDue() {
+  auto& s = S();
+  TWindowRec* w = s.Find(s.MouseOver);
+  return w && (w->TrackFlags & TME_HOVER) ? w->HoverDue : std::numeric_limits<std::uint64_t>::max();
+}
+
+bool TakeHover(MSG& Out) {
+  auto& s = S();
+  TWindowRec* w = s.Find(s.MouseOver);
+  if (!w || !(w->TrackFlags & TME_HOVER) || w->HoverDue > s.GetDriver()->Now()) return false;
+  w->TrackFlags &= ~TME_HOVER;  // one hover per request
+  TPoint p = s.CursorPos - s.ClientOrigin(w);
+  Out = MSG{w->Handle, WM_MOUSEHOVER, KeyFlags(), MAKELPARAM(p.X, p.Y), DWORD(s.GetDriver()->Now()), s.CursorPos};
+  return true;
+}
+
+}  // namespace detail
 
 // ---- keys and cursor ----------------------------------------------------------------------
 

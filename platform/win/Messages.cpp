@@ -275,7 +275,7 @@ bool FindPaint(HWND Wnd, MSG& Out) {
 std::uint64_t NextTimerDue() {
   std::uint64_t due = std::numeric_limits<std::uint64_t>::max();
   for (auto& t : S().Timers) due = std::min(due, t.Due);
-  return due;
+  return std::min(due, NextHoverDue());
 }
 
 bool TakeTimer(MSG& Out, HWND Filter, bool Remove) {
@@ -349,6 +349,15 @@ bool PeekOnce(MSG& Msg, HWND Filter, UINT Min, UINT Max, UINT Remove) {
   }
   bool wantTimer = (Min == 0 && Max == 0) || (Min <= WM_TIMER && Max >= WM_TIMER);
   if (wantTimer && TakeTimer(Msg, Filter, remove)) return true;
+  if ((Min == 0 && Max == 0) || (Min <= WM_MOUSEHOVER && Max >= WM_MOUSEHOVER)) {
+    MSG hover;
+    if (TakeHover(hover)) {
+      // A peek that leaves it keeps the hover queued as input.
+      if (!remove) s.InputMsgs.push_back(hover);
+      Msg = hover;
+      return true;
+    }
+  }
   return false;
 }
 

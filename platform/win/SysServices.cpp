@@ -308,6 +308,10 @@ void DragAcceptFiles(HWND Wnd, BOOL Accept) {
     w->ExStyle &= ~WS_EX_ACCEPTFILES;
 }
 
+int DoDragDropFiles(const std::vector<std::string>& Files) {
+  return Files.empty() ? 0 : S().GetDriver()->DoDragFiles(Files);
+}
+
 BOOL Shell_NotifyIcon(int Action, HWND Wnd, UINT Id, const std::string& Tip) {
   if (!S().Find(Wnd)) return FALSE;
   return S().GetDriver()->TrayIcon(Action, Wnd, Id, Tip) ? TRUE : FALSE;

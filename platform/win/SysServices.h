@@ -36,6 +36,10 @@ BOOL DragQueryPoint(WPARAM Drop, POINT& P);
 void DragFinish(WPARAM Drop);
 void DragAcceptFiles(HWND Wnd, BOOL Accept);
 
+// Starts dragging files out to other applications through the driver; returns the effect
+// the drop target accepted (0 = none).
+int DoDragDropFiles(const std::vector<std::string>& Files);
+
 constexpr int NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2;
 BOOL Shell_NotifyIcon(int Action, HWND Wnd, UINT Id, const std::string& Tip);
 

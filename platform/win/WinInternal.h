@@ -19,6 +19,9 @@ void FocusLost(HWND Wnd);  // Wnd (and its tree) is going away: drop focus, capt
 void TranslateInput(const TInputEvent& E);
 // Hit search: the deepest window under a screen point and its hit code (HTNOWHERE: none).
 HWND HitWindow(const TPoint& P, LRESULT* Hit);
+// Hover tracking (Input.cpp): the next hover moment, and taking a due hover as a message.
+std::uint64_t NextHoverDue();
+bool TakeHover(MSG& Out);
 // Pumping used by modal loops: returns false when the driver has nothing more to give.
 bool PumpOne(MSG& Msg, bool Wait);
 // Paint bookkeeping (Paint.cpp).

@@ -63,8 +63,11 @@ struct TWindowRec {
   std::unique_ptr<TBitmap32> Surface;      // backing store of a top-level window
   bool Destroying = false;
   bool HiddenByOwner = false;  // hidden because its owner was minimized
-  DWORD TrackFlags = 0;        // TME_LEAVE / TME_NONCLIENT requested
-  int Dpi = 0;                 // DPI of the monitor a top-level window was last on
+  DWORD TrackFlags = 0;        // TME_LEAVE / TME_NONCLIENT / TME_HOVER requested
+  std::uint64_t HoverDue = 0;  // when a resting pointer makes WM_MOUSEHOVER
+  UINT HoverTime = 0;
+  TPoint HoverAnchor;
+  int Dpi = 0;  // DPI of the monitor a top-level window was last on
 };
 
 struct TTimerRec {

@@ -536,3 +536,60 @@ TEST_F(WinTest, SettingChangesAreBroadcastWhenAsked) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+TEST_F(WinTest, HoverComesOnceAfterThePointerRests) {
+  HWND h = MakeTop({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE);
+  bool ask = true;  // the handler asks for hover tracking on the next move
+  SetHandler(h, WM_MOUSEMOVE, [&](HWND w, WPARAM, LPARAM) -> LRESULT {
+    if (!ask) return 0;
+    ask = false;
+    TRACKMOUSEEVENT t{TME_HOVER | TME_LEAVE, w, 100};
+    TrackMouseEvent(t);
+    return 0;
+  });
+  auto hovers = [&] {
+    int n = 0;
+    for (auto& m : MessagesOf(h)) n += m.Msg == WM_MOUSEHOVER;
+    return n;
+  };
+  Drv.MoveMouse({50, 50});
+  Drv.QueueAdvance(60);
+  Drv.MoveMouse({51, 50});  // a small move keeps the hover clock running
+  Drv.QueueAdvance(39);
+  Drv.RunUntilIdle();
+  EXPECT_EQ(hovers(), 0);
+  Drv.Advance(1);
+  EXPECT_EQ(hovers(), 1);
+  EXPECT_EQ(MessagesOf(h).back().L, MAKELPARAM(51, 50));
+  Drv.Advance(500);
+  EXPECT_EQ(hovers(), 1);  // once per request
+  // A large move restarts the wait.
+  ask = true;
+  Drv.MoveMouse({52, 50});
+  Drv.QueueAdvance(50);
+  Drv.MoveMouse({90, 90});
+  Drv.QueueAdvance(99);
+  Drv.RunUntilIdle();
+  EXPECT_EQ(hovers(), 1);
+  Drv.Advance(1);
+  EXPECT_EQ(hovers(), 2);
+}
+
+TEST_F(WinTest, PressOnAWindowDisabledByAModalPopupActivatesThePopup) {
+  HWND owner = MakeTop({0, 0, 400, 400});
+  HWND dialog = MakeTop({100, 100, 300, 300}, WS_POPUP | WS_VISIBLE, 0, owner);
+  EnableWindow(owner, FALSE);
+  HWND other = MakeTop({500, 0, 700, 200});
+  ASSERT_EQ(GetActiveWindow(), other);
+  ClearLog();
+  Drv.Click({20, 200});
+  Drv.RunUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  for (auto& m : MessagesOf(owner)) EXPECT_NE(m.Msg, UINT(WM_LBUTTONDOWN));
+}
+
+}  // namespace
+}  // namespace kw::test
