@@ -17,7 +17,14 @@ const TScenario kScenarios[] = {
      false,
      SW_SHOWNORMAL,
      [](HWND h) { ShowWindow(h, SW_SHOW); },
-     {{WM_SHOWWINDOW}, {WM_WINDOWPOSCHANGING}, {WM_NCACTIVATE}, {WM_ACTIVATE}, {WM_SETFOCUS}, {WM_WINDOWPOSCHANGED}}},
+     {{WM_SHOWWINDOW},
+      {WM_WINDOWPOSCHANGING},
+      {WM_NCACTIVATE},
+      {WM_ACTIVATE},
+      {WM_SETFOCUS},
+      {WM_WINDOWPOSCHANGED},
+      {WM_NCPAINT, Sent | Optional},
+      {WM_ERASEBKGND, Sent | Optional}}},
     {"Hide",
      true,
      SW_SHOWNORMAL,
@@ -46,6 +53,7 @@ const TScenario kScenarios[] = {
       {WM_GETMINMAXINFO},
       {WM_WINDOWPOSCHANGING},
       {WM_NCCALCSIZE},
+      {WM_NCPAINT, Sent | Optional},
       {WM_WINDOWPOSCHANGED},
       {WM_MOVE},
       {WM_SIZE, Sent | CheckW, SIZE_MAXIMIZED}}},
@@ -113,7 +121,8 @@ TEST_P(ShowStates, MessageSequence) {
   Drv.RunUntilIdle();
   ClearLog();
   sc.Action(h);
-  ExpectSequence(h, sc.Expected);
+  // Frame and background paints may come synchronously or with the next paint.
+  ExpectSequence(h, sc.Expected, {WM_NCHITTEST, WM_SETCURSOR, WM_GETTEXT, WM_GETTEXTLENGTH});
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ShowStates, ::testing::ValuesIn(kScenarios),
