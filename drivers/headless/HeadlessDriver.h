@@ -31,6 +31,11 @@ class THeadlessDriver : public IWinDriver {
   void SurfaceChanged(HWND, const TRect&) override { ++FPresents; }
   void TopLevelsChanged() override { ++FPresents; }
   void SetCursorShape(int CursorId) override { FCursorShape = CursorId; }
+  void WarpPointer(const TPoint& Pos) override { FPointer = FScriptPointer = Pos; }
+  bool QueryPointer(TPoint& Pos) override {
+    Pos = FPointer;
+    return true;
+  }
   bool TrayIcon(int Action, HWND Wnd, UINT Id, const std::string& Tip) override;
   void SetCompositionWindow(HWND Wnd, const TPoint& ScreenPos, const std::string& Font, int Height) override;
 
@@ -55,8 +60,8 @@ class THeadlessDriver : public IWinDriver {
   void QueueAdvance(std::uint64_t Ms);  // a clock step inside the script
   void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
   std::string GetClipboardText() override { return FClipboard; }
-  // Puts the pointer somewhere without any message.
-  void SetPointerQuietly(TPoint P) { FPointer = P; }
+  // Puts the pointer somewhere without any message (GetCursorPos sees it at once).
+  void SetPointerQuietly(TPoint P) { FPointer = FScriptPointer = P; }
   TPoint GetPointer() const { return FPointer; }
 
   // Pumps every queued event, posted message, paint and due timer; returns when nothing is

@@ -516,7 +516,7 @@ short GetKeyState(int VirtualKey) {
 short GetAsyncKeyState(int VirtualKey) { return short((S().KeyState[VirtualKey & 0xFF] & 0x80) ? 0x8000 : 0); }
 
 BOOL GetCursorPos(POINT& P) {
-  P = S().CursorPos;
+  if (!S().GetDriver()->QueryPointer(P)) P = S().CursorPos;
   return TRUE;
 }
 

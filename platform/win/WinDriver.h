@@ -19,7 +19,7 @@
 //               shows each top-level window natively maps them onto its own windows; the
 //               headless driver composes one screen with the core's compositor.
 //   * screen:   the monitors (bounds, work area, DPI, primary flag).
-//   * cursor:   SetCursorShape(id of the stock cursor) and the pointer position.
+//   * cursor:   SetCursorShape(id of the stock cursor), WarpPointer and QueryPointer.
 //   * services: clipboard text transport, tray icons and drag-and-drop sources; each has a
 //               default that keeps the data in memory, so a driver overrides only what its
 //               display really offers.
@@ -91,6 +91,9 @@ class IWinDriver {
   // Cursor.
   virtual void SetCursorShape(int /*CursorId*/) {}
   virtual void WarpPointer(const TPoint& /*Pos*/) {}
+  // Where the pointer is now, when the display can tell; the core falls back to the
+  // position of the last pointer event it handled.
+  virtual bool QueryPointer(TPoint& /*Pos*/) { return false; }
 
   // Input method: where the composition window goes (screen position) and its font.
   virtual void SetCompositionWindow(HWND /*Wnd*/, const TPoint& /*ScreenPos*/, const std::string& /*Font*/,

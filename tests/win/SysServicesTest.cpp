@@ -163,3 +163,20 @@ TEST_F(Services, CursorPositionMovesThePointerAsInput) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+TEST_F(WinTest, AQuietPointerMoveIsSeenByGetCursorPosWithoutMessages) {
+  HWND h = MakeTop({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE);
+  ClearLog();
+  Drv.SetPointerQuietly({42, 43});
+  Drv.RunUntilIdle();
+  POINT p;
+  GetCursorPos(p);
+  EXPECT_EQ(p, TPoint(42, 43));
+  EXPECT_TRUE(MessagesOf(h).empty());
+}
+
+}  // namespace
+}  // namespace kw::test
