@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Windows.h"
 
 namespace kw {
 
@@ -36,7 +37,10 @@ TWinSystemScope::TWinSystemScope(IWinDriver* Driver)
 
 TWinSystemScope::~TWinSystemScope() {
   gCurrent = FSystem.get();
-  // Remaining windows are destroyed while the system is still reachable.
+  // Windows still alive are destroyed properly (their procedures see WM_DESTROY and
+  // WM_NCDESTROY and can free what they own) while the system is still reachable.
+  for (int guard = 0; guard < 8 && !FSystem->TopLevels().empty(); ++guard)
+    for (HWND h : std::vector<HWND>(FSystem->TopLevels())) DestroyWindow(h);
   FSystem.reset();
   gCurrent = FPrevious;
 }

@@ -187,3 +187,31 @@ TEST(WinSystemLifetime, CleanupCallsAfterTheSystemWentAwayFailQuietly) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+int gNcDestroyed = 0;
+LRESULT CountNcDestroy(HWND W, UINT M, WPARAM P, LPARAM L) {
+  if (M == WM_NCDESTROY) ++gNcDestroyed;
+  return DefWindowProc(W, M, P, L);
+}
+
+TEST(WinSystemLifetime, WindowsLeftAtTheEndAreDestroyedWithTheirMessages) {
+  THeadlessDriver drv;
+  gNcDestroyed = 0;
+  {
+    TWinSystemScope scope(&drv);
+    WNDCLASS wc;
+    wc.lpfnWndProc = CountNcDestroy;
+    wc.lpszClassName = "Left";
+    RegisterClass(wc);
+    HWND top = CreateWindowEx(0, "Left", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr);
+    CreateWindowEx(0, "Left", "", WS_CHILD, 0, 0, 5, 5, top);
+    CreateWindowEx(0, "Left", "", WS_POPUP, 0, 0, 10, 10, top);  // owned
+  }
+  EXPECT_EQ(gNcDestroyed, 3);
+}
+
+}  // namespace
+}  // namespace kw::test
