@@ -111,6 +111,13 @@ void THeadlessDriver::CancelMode() {
   e.Kind = ikCancelMode;
   Queue(e);
 }
+void THeadlessDriver::WindowManager(TInputKind Kind, HWND Wnd, TRect Rect) {
+  TInputEvent e;
+  e.Kind = Kind;
+  e.Wnd = Wnd;
+  e.Rect = Rect;
+  Queue(e);
+}
 void THeadlessDriver::QueueAdvance(std::uint64_t Ms) {
   if (Ms == 0) return;
   TScripted s;

@@ -57,6 +57,8 @@ class THeadlessDriver : public IWinDriver {
   void Text(const std::string& Utf8);
   void DropFiles(TPoint P, std::vector<std::string> Files);
   void CancelMode();
+  // What a window manager would ask: close, focus in/out, move or size a top-level window.
+  void WindowManager(TInputKind Kind, HWND Wnd, TRect Rect = {});
   void QueueAdvance(std::uint64_t Ms);  // a clock step inside the script
   void SetClipboardText(const std::string& Text) override { FClipboard = Text; }
   std::string GetClipboardText() override { return FClipboard; }

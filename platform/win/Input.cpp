@@ -313,6 +313,28 @@ void TranslateInput(const TInputEvent& E) {
         SendMessage(s.Active, WM_CANCELMODE, 0, 0);
       }
       break;
+    case ikCloseRequest:
+      if (s.Find(E.Wnd)) SendMessage(E.Wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case ikActivate:
+      if (s.Find(E.Wnd)) ActivateWindow(E.Wnd, WA_ACTIVE);
+      break;
+    case ikDeactivate:
+      if (HWND old = s.Find(s.Active) ? s.Active : nullptr) {
+        s.Active = s.Foreground = nullptr;
+        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
+        if (HWND f = s.Focus) {
+          s.Focus = nullptr;
+          if (s.Find(f)) SendMessage(f, WM_KILLFOCUS, 0, 0);
+        }
+      }
+      break;
+    case ikMoved:
+      if (TWindowRec* w = s.Find(E.Wnd); w && !w->Parent)
+        SetWindowPos(E.Wnd, nullptr, E.Rect.Left, E.Rect.Top, E.Rect.Width(), E.Rect.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
   }
 }
 

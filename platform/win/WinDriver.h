@@ -11,7 +11,10 @@
 //               event upward through the sink. It returns false when no event can ever
 //               come (a headless script that ran dry), which makes blocking pumps return.
 //   * input:    one upward channel, IWinSink::Input(TInputEvent), with screen coordinates;
-//               the core turns events into messages through its own hit testing.
+//               the core turns events into messages through its own hit testing. The
+//               same channel carries what a window manager asks of a top-level window
+//               (close, focus in/out, moved or sized), which the core carries out with
+//               the usual messages.
 //   * surfaces: SurfaceChanged(hwnd, dirty) after the core drew into a top-level window's
 //               backing store (a TBitmap32, premultiplied ARGB, read with TWinSystem::
 //               GetSurface), and TopLevelsChanged() after a top-level window was shown,
@@ -40,9 +43,14 @@ enum TInputKind : std::uint8_t {
   ikWheel,
   ikKeyDown,
   ikKeyUp,
-  ikText,       // committed text (keyboard characters or an input-method commit)
-  ikFileDrop,   // files dropped at Pos
-  ikCancelMode  // the display took the pointer away (grab lost, focus moved elsewhere)
+  ikText,        // committed text (keyboard characters or an input-method commit)
+  ikFileDrop,    // files dropped at Pos
+  ikCancelMode,  // the display took the pointer away (grab lost, focus moved elsewhere)
+  // Window-manager requests about one top-level window (Wnd):
+  ikCloseRequest,  // the user asked the window manager to close it
+  ikActivate,      // the window manager gave it the focus
+  ikDeactivate,    // the focus went to another application
+  ikMoved          // the window manager moved or sized it to Rect
 };
 
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
@@ -55,6 +63,8 @@ struct TInputEvent {
   int VirtualKey = 0;              // ikKeyDown / ikKeyUp
   std::string Text;                // ikText: UTF-8
   std::vector<std::string> Files;  // ikFileDrop
+  HWND Wnd = nullptr;              // window-manager requests
+  TRect Rect;                      // ikMoved: the new window rectangle (screen)
 };
 
 struct TMonitorDesc {

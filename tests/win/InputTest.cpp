@@ -593,3 +593,33 @@ TEST_F(WinTest, PressOnAWindowDisabledByAModalPopupActivatesThePopup) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+TEST_F(WinTest, WindowManagerRequestsBecomeTheUsualMessages) {
+  HWND a = MakeTop({0, 0, 200, 200});
+  HWND b = MakeTop({300, 0, 500, 200});
+  ASSERT_EQ(GetActiveWindow(), b);
+  Drv.WindowManager(ikActivate, a);
+  Drv.RunUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), a);
+  Drv.WindowManager(ikDeactivate, nullptr);
+  Drv.RunUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  Drv.WindowManager(ikMoved, a, {10, 20, 310, 220});
+  Drv.RunUntilIdle();
+  RECT r;
+  GetWindowRect(a, r);
+  EXPECT_EQ(r, TRect(10, 20, 310, 220));
+  ClearLog();
+  Drv.WindowManager(ikCloseRequest, b);
+  Drv.RunUntilIdle();
+  EXPECT_FALSE(IsWindow(b));
+  Drv.WindowManager(ikCloseRequest, b);  // stale: ignored
+  Drv.RunUntilIdle();
+}
+
+}  // namespace
+}  // namespace kw::test
