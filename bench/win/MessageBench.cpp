@@ -10,7 +10,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinSystem.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw {
 

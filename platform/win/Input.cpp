@@ -13,7 +13,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw {
 

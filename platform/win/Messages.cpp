@@ -9,7 +9,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
 #include "platform/win/WinInternal.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw {
 

@@ -6,7 +6,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinInternal.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw {
 

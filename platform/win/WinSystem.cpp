@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // TWinSystem: the state of the window system core (window table, classes, queue, timers,
 // hooks, input state, GDI objects) for one UI thread, bound to one driver. The free
-// functions of Windows.h, Messages.h, Input.h, Paint.h, Gdi.h and SysServices.h work on the
+// functions of Window.h, Messages.h, Input.h, Paint.h, Gdi.h and SysServices.h work on the
 // installed instance; tests install a fresh one per case with TWinSystemScope.
 //
 // Sections of the record types: windows | timers and hooks | input state | GDI objects.

@@ -20,7 +20,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw::test {
 

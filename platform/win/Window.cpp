@@ -1,7 +1,7 @@
 // Window classes, the window tree, z-order, SetWindowPos/ShowWindow and geometry.
 // Sections: classes | create/destroy | tree and attributes | z-order | SetWindowPos |
 // ShowWindow and min/max/restore | geometry and hit search | regions.
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 #include <algorithm>
 
