@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/codecs/PngImage.h"
+
 #include "platform/win/Compositor.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysServices.h"
@@ -176,6 +178,16 @@ std::unique_ptr<TBitmap32> THeadlessDriver::SnapshotWindow(HWND Wnd) {
   auto b = std::make_unique<TBitmap32>();
   if (!kw::SnapshotWindow(Wnd, *b)) return nullptr;
   return b;
+}
+
+void THeadlessDriver::SaveSnapshot(const std::string& FileName, HWND Wnd) {
+  std::unique_ptr<TBitmap32> b = Wnd ? SnapshotWindow(Wnd) : Snapshot();
+  if (!b) throw EInvalidOperation("No window to take a snapshot of");
+  // Snapshots hold opaque screen pixels.
+  TPngSaveOptions opt;
+  opt.ColorType = pctRGB;
+  opt.CompressionLevel = 6;
+  SavePNG(*b, FileName, opt);
 }
 
 }  // namespace kw

@@ -78,6 +78,8 @@ class THeadlessDriver : public IWinDriver {
   // ---- inspection ----
   std::unique_ptr<TBitmap32> Snapshot();
   std::unique_ptr<TBitmap32> SnapshotWindow(HWND Wnd);  // nullptr for a stale handle
+  // The screen (or one window, when Wnd is given) as a PNG file.
+  void SaveSnapshot(const std::string& FileName, HWND Wnd = nullptr);
   int GetCursorShape() const { return FCursorShape; }
   int GetPresentCount() const { return FPresents; }
   struct TTrayEntry {

@@ -110,4 +110,27 @@ TColor StringToColor(std::string_view S) {
   return neg ? static_cast<TColor>(-static_cast<std::int64_t>(v)) : static_cast<TColor>(static_cast<std::uint32_t>(v));
 }
 
+namespace {
+// A light, modern palette, by system colour index (0x00BBGGRR).
+constexpr TColor kSysColors[] = {
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
+};
+}  // namespace
+
+TColor DefaultSysColor(int Index) {
+  return Index >= 0 && Index < static_cast<int>(std::size(kSysColors)) ? kSysColors[Index] : 0;
+}
+
+TColor ColorToRGB(TColor Color) {
+  if (Color < 0) return DefaultSysColor(static_cast<int>(static_cast<unsigned>(Color) & 0xFF));
+  return Color & 0xFFFFFF;
+}
+
+TColor32 Color32FromColor(TColor Color) {
+  const auto c = static_cast<std::uint32_t>(ColorToRGB(Color));
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 }  // namespace kw

@@ -59,6 +59,13 @@ bool ColorToIdent(TColor Color, std::string& Ident);
 bool IdentToColor(std::string_view Ident, TColor& Color);
 // A name when the colour has one, else "$00BBGGRR" (8 hex digits).
 std::string ColorToString(TColor Color);
+
+// The default value of system colour Index (0x00BBGGRR); 0 for an unknown index.
+TColor DefaultSysColor(int Index);
+// A platform colour as 0x00BBGGRR, system colours resolved to their default values.
+TColor ColorToRGB(TColor Color);
+// A platform colour as an opaque ARGB pixel.
+TColor32 Color32FromColor(TColor Color);
 // A name, a decimal or a $hex number; EConvertError "'%s' is not a valid colour".
 TColor StringToColor(std::string_view S);
 

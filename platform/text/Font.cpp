@@ -6,28 +6,6 @@
 
 namespace kw {
 
-namespace {
-// Classic default values of the 31 system colours (0x00BBGGRR), by index.
-constexpr TColor kSystemColors[] = {
-    0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF, 0xC8D0D4,
-    0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4, 0x808080, 0x808080, 0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040,
-    0xC8D0D4, 0x000000, 0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0xFF9933, 0xC8D0D4,
-};
-}  // namespace
-
-TColor ColorToRGB(TColor Color) {
-  if (Color < 0) {
-    const unsigned index = static_cast<unsigned>(Color) & 0xFF;
-    return index < std::size(kSystemColors) ? kSystemColors[index] : 0;
-  }
-  return Color & 0xFFFFFF;
-}
-
-TColor32 Color32FromColor(TColor Color) {
-  const auto c = static_cast<std::uint32_t>(ColorToRGB(Color));
-  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 TFont::TFont() = default;
 
 void TFont::Assign(TPersistent* Source) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/classes/Classes.h"
+#include "platform/classes/ColorNames.h"
 #include "platform/rtl/Types.h"
 
 namespace kw {
@@ -28,14 +29,6 @@ constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset GB2312_CHARSET = 134;
 
-// System colours: the low byte is the index; clWindowText is the default text colour.
-constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
-constexpr TColor clWindowText = clSystemColor | 8;
-
-// A platform colour as 0x00BBGGRR, system colours resolved to their default values.
-TColor ColorToRGB(TColor Color);
-// A platform colour as an opaque ARGB pixel.
-TColor32 Color32FromColor(TColor Color);
 
 class TFont : public TPersistent {
  public:

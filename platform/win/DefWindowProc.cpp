@@ -193,13 +193,17 @@ void PaintFrame(HWND Wnd) {
       TRect r = CaptionButtonRect(w->Rect, style, ex, b);
       if (!r.IsEmpty()) DrawGlyph(dc, r, b, maximized, fc.Glyph);
     }
+    TRect textBand = band;
+    textBand.Left += 10;
+    TRect firstButton = CaptionButtonRect(w->Rect, style, ex, HTMINBUTTON);
+    if (firstButton.IsEmpty()) firstButton = CaptionButtonRect(w->Rect, style, ex, HTCLOSE);
+    if (!firstButton.IsEmpty()) textBand.Right = firstButton.Left - 4;
     if (gCaptionPainter) {
-      TRect textBand = band;
-      textBand.Left += 8;
-      TRect firstButton = CaptionButtonRect(w->Rect, style, ex, HTMINBUTTON);
-      if (firstButton.IsEmpty()) firstButton = CaptionButtonRect(w->Rect, style, ex, HTCLOSE);
-      if (!firstButton.IsEmpty()) textBand.Right = firstButton.Left;
       gCaptionPainter(dc, textBand, text, active);
+    } else {
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, fc.Glyph);
+      DrawText(dc, text, textBand, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
   }
   ReleaseDC(Wnd, dc);

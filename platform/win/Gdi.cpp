@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/text/DrawText.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
 
@@ -720,6 +721,169 @@ BOOL SetRectRgn(HRGN H, int L, int T, int R, int B) {
   TGdiObject* o = Rgn(H);
   if (!o) return FALSE;
   o->Region = TRegion(Normalized(L, T, R, B));
+  return TRUE;
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+namespace {
+
+const TFont& DefaultGuiFont() {
+  static const TFont font;
+  return font;
+}
+
+TTextPaint PaintOf(TDCRec* D) {
+  TTextPaint p;
+  p.Color = ColorRefToPixel(D->State.TextColor);
+  p.Opaque = D->State.BkMode == OPAQUE;
+  p.BkColor = ColorRefToPixel(D->State.BkColor);
+  return p;
+}
+
+}  // namespace
+
+HFONT CreateFontIndirect(const LOGFONT& LF) {
+  auto o = std::make_unique<TGdiObject>();
+  o->Kind = gkFont;
+  o->Font = std::make_unique<TFont>();
+  TFont& f = *o->Font;
+  if (!LF.lfFaceName.empty()) f.SetName(LF.lfFaceName);
+  if (LF.lfHeight != 0) f.SetHeight(LF.lfHeight);
+  TFontStyles st;
+  if (LF.lfWeight >= 600) st.Include(fsBold);
+  if (LF.lfItalic) st.Include(fsItalic);
+  if (LF.lfUnderline) st.Include(fsUnderline);
+  if (LF.lfStrikeOut) st.Include(fsStrikeOut);
+  f.SetStyle(st);
+  f.SetCharset(LF.lfCharSet);
+  if (LF.lfQuality == 3) f.SetQuality(fqNonAntialiased);
+  return S().NewGdi(std::move(o));
+}
+
+HFONT CreateFontFrom(const TFont& Font) {
+  auto o = std::make_unique<TGdiObject>();
+  o->Kind = gkFont;
+  o->Font = std::make_unique<TFont>();
+  o->Font->SetPixelsPerInch(Font.GetPixelsPerInch());
+  o->Font->Assign(const_cast<TFont*>(&Font));
+  return S().NewGdi(std::move(o));
+}
+
+const TFont& FontOf(HFONT Font) {
+  if (!WinSysInstalled()) return DefaultGuiFont();
+  TGdiObject* o = S().FindGdi(Font);
+  return o && o->Kind == gkFont && o->Font ? *o->Font : DefaultGuiFont();
+}
+
+BOOL GetObject(HFONT Font, LOGFONT& Out) {
+  TGdiObject* o = S().FindGdi(Font);
+  if (!o || o->Kind != gkFont) return FALSE;
+  const TFont& f = FontOf(Font);
+  Out = LOGFONT{};
+  Out.lfHeight = f.GetHeight();
+  Out.lfWeight = f.GetStyle().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+  Out.lfItalic = f.GetStyle().Contains(fsItalic);
+  Out.lfUnderline = f.GetStyle().Contains(fsUnderline);
+  Out.lfStrikeOut = f.GetStyle().Contains(fsStrikeOut);
+  Out.lfCharSet = f.GetCharset();
+  Out.lfFaceName = f.GetName();
+  return TRUE;
+}
+
+int DrawText(HDC DC, std::string_view Text, RECT& R, UINT Format) {
+  TDCRec* d = S().FindDC(DC);
+  if (!d) return 0;
+  const TFont& font = FontOf(d->State.Font);
+  TBitmap32* t = Target(d);
+  if ((Format & DT_CALCRECT) || !t) {
+    TRect r = R;
+    const int h = CalcTextRect(font, Text, r, Format | DT_CALCRECT);
+    if (Format & DT_CALCRECT) R = r;
+    return h;
+  }
+  TTextPaint paint = PaintOf(d);
+  const TRect target = ToTarget(d, R);
+  const TRect area = (Format & DT_NOCLIP) ? t->GetBoundsRect() : target;
+  int height = 0;
+  bool drawn = false;
+  // Layout is cached by the text module, so one pass per clip rectangle costs little.
+  ForClip(d, t, area, [&](const TRect& Clip) {
+    TRect r = target;
+    paint.Clip = Clip;
+    height = kw::DrawText(*t, font, Text, r, Format, paint);
+    drawn = true;
+  });
+  if (!drawn) {
+    TRect r = R;
+    height = CalcTextRect(font, Text, r, Format | DT_CALCRECT);
+  }
+  return height;
+}
+
+BOOL TextOut(HDC DC, int X, int Y, std::string_view Text) {
+  TDCRec* d = S().FindDC(DC);
+  if (!d) return FALSE;
+  TBitmap32* t = Target(d);
+  if (!t) return TRUE;
+  const TFont& font = FontOf(d->State.Font);
+  const TPoint p = ToTarget(d, TPoint{X, Y});
+  const TSize ext = TextExtent(font, Text);
+  TTextPaint paint = PaintOf(d);
+  ForClip(d, t, Bounds(p.X, p.Y, ext.cx + ext.cy, ext.cy), [&](const TRect& Clip) {
+    paint.Clip = Clip;
+    kw::TextOut(*t, font, p.X, p.Y, Text, paint);
+  });
+  return TRUE;
+}
+
+BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const RECT* R, std::string_view Text) {
+  TDCRec* d = S().FindDC(DC);
+  if (!d) return FALSE;
+  TBitmap32* t = Target(d);
+  if (!t) return TRUE;
+  if ((Options & ETO_OPAQUE) && R) {
+    const TColor32 bk = ColorRefToPixel(d->State.BkColor);
+    ForClip(d, t, ToTarget(d, *R), [&](const TRect& C) { FillTarget(t, C, bk); });
+  }
+  const TFont& font = FontOf(d->State.Font);
+  const TPoint p = ToTarget(d, TPoint{X, Y});
+  const TSize ext = TextExtent(font, Text);
+  TRect box = Bounds(p.X, p.Y, ext.cx + ext.cy, ext.cy);
+  if ((Options & ETO_CLIPPED) && R) box = IntersectRect(box, ToTarget(d, *R));
+  TTextPaint paint = PaintOf(d);
+  if (Options & ETO_OPAQUE) paint.Opaque = false;  // the rectangle already holds the background
+  ForClip(d, t, box, [&](const TRect& Clip) {
+    paint.Clip = Clip;
+    kw::TextOut(*t, font, p.X, p.Y, Text, paint);
+  });
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32(HDC DC, std::string_view Text, SIZE& Out) {
+  TDCRec* d = S().FindDC(DC);
+  if (!d) return FALSE;
+  Out = TextExtent(FontOf(d->State.Font), Text);
+  return TRUE;
+}
+
+BOOL GetTextMetrics(HDC DC, TEXTMETRIC& Out) {
+  TDCRec* d = S().FindDC(DC);
+  if (!d) return FALSE;
+  const TFont& font = FontOf(d->State.Font);
+  const TFontMetrics m = GetFontMetrics(font);
+  Out = TEXTMETRIC{};
+  Out.tmHeight = m.Height;
+  Out.tmAscent = m.Ascent;
+  Out.tmDescent = m.Descent;
+  Out.tmInternalLeading = m.InternalLeading;
+  Out.tmExternalLeading = m.ExternalLeading;
+  Out.tmAveCharWidth = m.AveCharWidth;
+  Out.tmMaxCharWidth = m.MaxCharWidth;
+  Out.tmWeight = font.GetStyle().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+  Out.tmItalic = font.GetStyle().Contains(fsItalic);
+  Out.tmUnderlined = font.GetStyle().Contains(fsUnderline);
+  Out.tmStruckOut = font.GetStyle().Contains(fsStrikeOut);
   return TRUE;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Device contexts over window surfaces and bitmaps, GDI objects, regions and the blits.
 // Window surfaces hold opaque pixels; bitmaps hold premultiplied ARGB (TBitmap32 words).
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/Bitmap32.h"
+#include "platform/text/Font.h"
 #include "platform/win/WinTypes.h"
 
 namespace kw {
@@ -78,6 +81,48 @@ BOOL RectInRegion(HRGN Rgn, const RECT& R);
 int GetRgnBox(HRGN Rgn, RECT& Out);
 BOOL EqualRgn(HRGN A, HRGN B);
 BOOL SetRectRgn(HRGN Rgn, int L, int T, int R, int B);
+
+// ---- text (laid out and drawn by the text module) ------------------------------------------
+constexpr LONG FW_NORMAL = 400, FW_BOLD = 700;
+constexpr UINT ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4;
+
+struct LOGFONT {
+  LONG lfHeight = 0;  // < 0: character height in pixels; > 0: cell height; 0: default
+  LONG lfWidth = 0;
+  LONG lfEscapement = 0;
+  LONG lfOrientation = 0;
+  LONG lfWeight = FW_NORMAL;
+  BYTE lfItalic = 0;
+  BYTE lfUnderline = 0;
+  BYTE lfStrikeOut = 0;
+  BYTE lfCharSet = 1;  // DEFAULT_CHARSET
+  BYTE lfOutPrecision = 0;
+  BYTE lfClipPrecision = 0;
+  BYTE lfQuality = 0;
+  BYTE lfPitchAndFamily = 0;
+  std::string lfFaceName;
+};
+
+struct TEXTMETRIC {
+  LONG tmHeight = 0, tmAscent = 0, tmDescent = 0, tmInternalLeading = 0, tmExternalLeading = 0;
+  LONG tmAveCharWidth = 0, tmMaxCharWidth = 0, tmWeight = FW_NORMAL;
+  BYTE tmItalic = 0, tmUnderlined = 0, tmStruckOut = 0;
+};
+
+HFONT CreateFontIndirect(const LOGFONT& LF);
+// A font object holding a copy of Font (the canvas's font handle).
+HFONT CreateFontFrom(const TFont& Font);
+// The font a handle stands for; the default GUI font for the stock font and stale handles.
+const TFont& FontOf(HFONT Font);
+BOOL GetObject(HFONT Font, LOGFONT& Out);
+
+// Text calls draw with the DC's selected font, text colour and background mode, inside its
+// clip. Text is UTF-8.
+int DrawText(HDC DC, std::string_view Text, RECT& R, UINT Format);
+BOOL TextOut(HDC DC, int X, int Y, std::string_view Text);
+BOOL ExtTextOut(HDC DC, int X, int Y, UINT Options, const RECT* R, std::string_view Text);
+BOOL GetTextExtentPoint32(HDC DC, std::string_view Text, SIZE& Out);
+BOOL GetTextMetrics(HDC DC, TEXTMETRIC& Out);
 
 // Conversions between the platform colour word and pixels.
 constexpr TColor32 ColorRefToPixel(COLORREF C) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap32.h"
+#include "platform/text/Font.h"
 #include "platform/win/Region.h"
 #include "platform/win/WinDriver.h"
 #include "platform/win/WinTypes.h"
@@ -100,6 +101,7 @@ struct TGdiObject {
   bool Null = false;  // NULL_BRUSH / NULL_PEN
   int Width = 1;
   std::unique_ptr<TBitmap32> Bitmap;
+  std::unique_ptr<TFont> Font;  // gkFont; none = the default GUI font
   TRegion Region;
   int SelectedIn = 0;  // memory DCs holding this bitmap
 };

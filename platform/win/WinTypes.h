@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
+#include "platform/text/TextFlags.h"
 
 namespace kw {
 
@@ -434,10 +435,6 @@ constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 
               WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8, DEFAULT_GUI_FONT = 17, DC_BRUSH = 18, DC_PEN = 19;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-// Text-format flags: the values callers pass to the text module's DrawText.
-constexpr UINT DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10,
-               DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40, DT_NOCLIP = 0x100, DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800,
-               DT_EDITCONTROL = 0x2000, DT_PATH_ELLIPSIS = 0x4000, DT_END_ELLIPSIS = 0x8000, DT_WORD_ELLIPSIS = 0x40000;
 
 // ---- system services ----------------------------------------------------------------------
 constexpr UINT SPI_GETWORKAREA = 0x0030, SPI_SETWORKAREA = 0x002F, SPI_GETANIMATION = 0x0048, SPI_SETANIMATION = 0x0049,

@@ -2,7 +2,6 @@
 // and the compositor, read back as pixels of snapshots.
 #include <filesystem>
 
-#include "tests/win/PngOut.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace kw::test {
@@ -140,7 +139,7 @@ TEST_F(WinTest, DefaultFrameDrawsBorderCaptionAndButtons) {
   Drv.RunUntilIdle();
   auto snap = Drv.Snapshot();
   std::filesystem::create_directories(KW_TEST_OUT_DIR);
-  WritePngForViewing(*snap, std::string(KW_TEST_OUT_DIR) + "/win_default_frame.png");
+  Drv.SaveSnapshot(std::string(KW_TEST_OUT_DIR) + "/win_default_frame.png");
   TFrameMetrics fm = GetFrameMetrics(WS_OVERLAPPEDWINDOW, 0);
   // Inactive window: grey outer line, light band.
   EXPECT_EQ(Px(*snap, {40, 100}), 0xAAAAAAu);
