@@ -198,6 +198,7 @@ void TKwSkinImageList::LoadFromStream(TStream& Stream) {
   Scratch.SetDesigning(true);  // no caching while it is only a carrier
   ReadComponentAuto(Stream, &Scratch);
   FBitmaps->Assign(Scratch.GetBitmaps());
+  SetDesignInfo(Scratch.GetDesignInfo());
   SetAutoCacheMode(Scratch.GetAutoCacheMode());
 }
 
