@@ -129,23 +129,69 @@ void TileBitmap(TBitmap32* Src, TBitmap32* Dst, int OffsetX, int OffsetY) {
     for (int I = 0; I < Cols; ++I) Dst->Draw(OffsetX + I * W, OffsetY + J * H, *Src);
 }
 
+namespace {
+
+// One tile at its own size: composed row by row without the stretch machinery, as a thin
+// edge tiled across a wide control costs one tile per source width. D and S have one size.
+void DrawTile(TBitmap32& Dst, const TRect& D, const TRect& S, const TBitmap32& Src, bool Direct) {
+  if (!Direct) {
+    Dst.Draw(D, S, Src);
+    return;
+  }
+  const int X0 = std::max(D.Left, 0), Y0 = std::max(D.Top, 0);
+  const int X1 = std::min(D.Right, Dst.GetWidth()), Y1 = std::min(D.Bottom, Dst.GetHeight());
+  if (X1 <= X0 || Y1 <= Y0) return;
+  const int Sx = S.Left + (X0 - D.Left), Sy = S.Top + (Y0 - D.Top);
+  for (int Y = Y0; Y < Y1; ++Y) CombineSpan(Src, Src.GetScanLine(Sy + Y - Y0) + Sx, Dst.GetScanLine(Y) + X0, X1 - X0);
+}
+
+}  // namespace
+
 void TileBitmap(TBitmap32* Src, TBitmap32* Dst, const TRect& SrcRect, const TRect& DstRect) {
   if (!Src || !Dst) return;
   const int Dx = std::max(1, SrcRect.Width()), Dy = std::max(1, SrcRect.Height());
   const int A = std::max(0, DstRect.Width()), B = std::max(0, DstRect.Height());
+  // Tiles copy source pixels one to one, so a source rectangle inside the bitmap can be
+  // composed directly; anything else goes through Draw, which clips the source.
+  const bool Direct = !SrcRect.IsEmpty() && Src->GetBoundsRect().Contains(SrcRect);
+  bool Drawn = false;
   if (Dx == A) {
     for (int Y = DstRect.Top; Y < DstRect.Top + B; Y += Dy) {
       const int Rows = std::min(Dy, DstRect.Top + B - Y);
-      Dst->Draw({DstRect.Left, Y, DstRect.Right, Y + Rows}, {SrcRect.Left, SrcRect.Top, SrcRect.Right, SrcRect.Top + Rows},
-                *Src);
+      DrawTile(*Dst, {DstRect.Left, Y, DstRect.Right, Y + Rows},
+               {SrcRect.Left, SrcRect.Top, SrcRect.Right, SrcRect.Top + Rows}, *Src, Direct);
+      Drawn = true;
+    }
+  } else if (Dy == B && Direct) {
+    // Rightward: each destination row is one source row repeated, so it is laid out once
+    // and composed in a single span.
+    //   src row  [abc]          dst row  [abcabcabcab]
+    const int X0 = std::max(DstRect.Left, 0), X1 = std::min(DstRect.Left + A, Dst->GetWidth());
+    const int Y0 = std::max(DstRect.Top, 0), Y1 = std::min(DstRect.Bottom, Dst->GetHeight());
+    if (X1 > X0 && Y1 > Y0) {
+      std::vector<TColor32> Row(static_cast<std::size_t>(X1 - X0));
+      for (int Y = Y0; Y < Y1; ++Y) {
+        const TColor32* S = Src->GetScanLine(SrcRect.Top + Y - DstRect.Top) + SrcRect.Left;
+        int Phase = (X0 - DstRect.Left) % Dx;
+        for (int I = 0; I < X1 - X0;) {
+          const int N = std::min(Dx - Phase, X1 - X0 - I);
+          std::memcpy(&Row[I], S + Phase, static_cast<std::size_t>(N) * 4);
+          I += N;
+          Phase = 0;
+        }
+        CombineSpan(*Src, Row.data(), Dst->GetScanLine(Y) + X0, X1 - X0);
+      }
+      Drawn = true;
     }
   } else if (Dy == B) {
     for (int X = DstRect.Left; X < DstRect.Left + A; X += Dx) {
       const int Cols = std::min(Dx, DstRect.Left + A - X);
-      Dst->Draw({X, DstRect.Top, X + Cols, DstRect.Bottom}, {SrcRect.Left, SrcRect.Top, SrcRect.Left + Cols, SrcRect.Bottom},
-                *Src);
+      DrawTile(*Dst, {X, DstRect.Top, X + Cols, DstRect.Bottom},
+               {SrcRect.Left, SrcRect.Top, SrcRect.Left + Cols, SrcRect.Bottom}, *Src, Direct);
+      Drawn = true;
     }
   }
+  if (Drawn && Direct) Dst->Changed();
 }
 
 // ---------------------------------------------------------------------------------------

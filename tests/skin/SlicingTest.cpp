@@ -171,6 +171,8 @@ struct TStripCase {
 const TStripCase kStrips[] = {
     {"downward, last tile cut", {0, 0, 4, 3}, {10, 0, 14, 8}, {12, 7}, 2, 1},
     {"rightward, last tile cut", {2, 1, 5, 3}, {0, 4, 8, 6}, {7, 5}, 3, 2},
+    {"rightward, clipped on the left", {2, 1, 5, 3}, {-4, 4, 7, 6}, {0, 5}, 3, 2},
+    {"rightward, source partly outside the bitmap", {7, 0, 12, 2}, {0, 0, 10, 2}, {6, 1}, 8, 1},
     {"neither side agrees", {0, 0, 4, 3}, {0, 0, 5, 5}, {0, 0}, -1, -1},
 };
 
