@@ -36,9 +36,9 @@ struct TPiece {
 std::vector<TPiece> NinePieces(int W, int H, int DW, int DH) {
   const TRect C = ThirdsCapInsets(W, H, DW, DH);
   const int L = C.Left, T = C.Top, R = C.Right, B = C.Bottom, X2 = DW - (W - R), Y2 = DH - (H - B);
-  return {{{L, T, R, B}, {L, T, X2, Y2}}, {{0, T, L, B}, {0, T, L, Y2}},     {{L, 0, R, T}, {L, 0, X2, T}},
-          {{R, T, W, B}, {X2, T, DW, Y2}}, {{L, B, R, H}, {L, Y2, X2, DH}},  {{0, 0, L, T}, {0, 0, L, T}},
-          {{R, 0, W, T}, {X2, 0, DW, T}},  {{0, B, L, H}, {0, Y2, L, DH}},   {{R, B, W, H}, {X2, Y2, DW, DH}}};
+  return {{{L, T, R, B}, {L, T, X2, Y2}},  {{0, T, L, B}, {0, T, L, Y2}},   {{L, 0, R, T}, {L, 0, X2, T}},
+          {{R, T, W, B}, {X2, T, DW, Y2}}, {{L, B, R, H}, {L, Y2, X2, DH}}, {{0, 0, L, T}, {0, 0, L, T}},
+          {{R, 0, W, T}, {X2, 0, DW, T}},  {{0, B, L, H}, {0, Y2, L, DH}},  {{R, B, W, H}, {X2, Y2, DW, DH}}};
 }
 
 void NineBlockOurs(benchmark::State& State, bool Blend) {

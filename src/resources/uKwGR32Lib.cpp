@@ -85,15 +85,15 @@ void DrawBitmapCapInsets(TBitmap32* Src, TBitmap32* Dst, const TRect& CapInsets,
     else
       TileBitmap(Src, Dst, S, D);
   };
-  Dst->Draw({L, T, X2, Y2}, {L, T, R, B}, *Src);     // 1 centre
-  Dst->Draw({0, T, L, Y2}, {0, T, L, B}, *Src);      // 2 left edge
-  Edge({L, 0, X2, T}, {L, 0, R, T});                 // 3 top edge
-  Dst->Draw({X2, T, DW, Y2}, {R, T, W, B}, *Src);    // 4 right edge
-  Edge({L, Y2, X2, DH}, {L, B, R, H});               // 5 bottom edge
-  Dst->Draw({0, 0, L, T}, {0, 0, L, T}, *Src);       // 6 top-left
-  Dst->Draw({X2, 0, DW, T}, {R, 0, W, T}, *Src);     // 7 top-right
-  Dst->Draw({0, Y2, L, DH}, {0, B, L, H}, *Src);     // 8 bottom-left
-  Dst->Draw({X2, Y2, DW, DH}, {R, B, W, H}, *Src);   // 9 bottom-right
+  Dst->Draw({L, T, X2, Y2}, {L, T, R, B}, *Src);    // 1 centre
+  Dst->Draw({0, T, L, Y2}, {0, T, L, B}, *Src);     // 2 left edge
+  Edge({L, 0, X2, T}, {L, 0, R, T});                // 3 top edge
+  Dst->Draw({X2, T, DW, Y2}, {R, T, W, B}, *Src);   // 4 right edge
+  Edge({L, Y2, X2, DH}, {L, B, R, H});              // 5 bottom edge
+  Dst->Draw({0, 0, L, T}, {0, 0, L, T}, *Src);      // 6 top-left
+  Dst->Draw({X2, 0, DW, T}, {R, 0, W, T}, *Src);    // 7 top-right
+  Dst->Draw({0, Y2, L, DH}, {0, B, L, H}, *Src);    // 8 bottom-left
+  Dst->Draw({X2, Y2, DW, DH}, {R, B, W, H}, *Src);  // 9 bottom-right
 }
 
 TRect ThirdsCapInsets(int W, int H, int DW, int DH) {

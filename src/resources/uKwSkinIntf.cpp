@@ -148,10 +148,9 @@ namespace {
                                  {"ftNormal", "ftTile", "ftAutoStretch", "ftCenter", "ftStretch", "ftGradient"}) &&
     RegisterEnum<TKwSkinCustomComboBoxStyle>("TKwSkinCustomComboBoxStyle", {"csDropDown", "csDropDownList"}) &&
     RegisterEnum<TSide>("TSide", {"sdLeft", "sdTop", "sdRight", "sdBottom"}) &&
-    RegisterEnum<TKwColorBoxStylesRec>("TKwColorBoxStylesRec",
-                                       {"kwcbStandardColors", "kwcbExtendedColors", "kwcbSystemColors",
-                                        "kwcbIncludeNone", "kwcbIncludeDefault", "kwcbCustomColor",
-                                        "kwcbPrettyNames"});
+    RegisterEnum<TKwColorBoxStylesRec>(
+        "TKwColorBoxStylesRec", {"kwcbStandardColors", "kwcbExtendedColors", "kwcbSystemColors", "kwcbIncludeNone",
+                                 "kwcbIncludeDefault", "kwcbCustomColor", "kwcbPrettyNames"});
 }  // namespace
 
 KW_PUBLISHED(TKwLightClass, TPersistent) {

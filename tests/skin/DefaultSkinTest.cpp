@@ -165,9 +165,9 @@ TEST(DefaultSkin, ContactSheet) {
   struct TSample {
     const char* ResID;
     int Frames, W, H;
-  } Samples[] = {{"KwSkinButton", 5, 160, 34},       {"KwSkinFlatBtn", 3, 120, 30},  {"KwSkinBorderNormal", 1, 200, 60},
-                 {"KwSkinBorderHot", 1, 200, 60},    {"KwSkinMenu_bk", 1, 260, 70},  {"KwSkinTab_button_hot", 1, 90, 25},
-                 {"KwSkinColor_tabs", 3, 200, 40},   {"KwSkinBar_cur", 1, 300, 13},  {"KwSkinPreview_bkg", 1, 160, 70}};
+  } Samples[] = {{"KwSkinButton", 5, 160, 34},     {"KwSkinFlatBtn", 3, 120, 30}, {"KwSkinBorderNormal", 1, 200, 60},
+                 {"KwSkinBorderHot", 1, 200, 60},  {"KwSkinMenu_bk", 1, 260, 70}, {"KwSkinTab_button_hot", 1, 90, 25},
+                 {"KwSkinColor_tabs", 3, 200, 40}, {"KwSkinBar_cur", 1, 300, 13}, {"KwSkinPreview_bkg", 1, 160, 70}};
   int X = kPad, Y = StretchTop + kPad;
   constexpr int kSampleRowH = 80;
   for (const TSample& S : Samples) {

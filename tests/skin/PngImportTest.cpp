@@ -24,7 +24,7 @@ std::unique_ptr<TBitmap32> Sample() {
 struct TImportCase {
   const char* Name;
   TPngColorType Type;
-  bool Key;                  // write a transparency chunk for green
+  bool Key;  // write a transparency chunk for green
   bool WantAlphaUsed;
   std::uint8_t WantAlpha[4];
 };

@@ -114,12 +114,9 @@ struct TBadRecord {
   const char* Hex;
 };
 const TBadRecord kBadRecords[] = {
-    {"shorter than the header", "0100000001"},
-    {"pixels missing", "020000000200000044332211"},
-    {"bytes left over", "01000000010000004433221155"},
-    {"negative width", "FFFFFFFF0100000044332211"},
-    {"negative height", "01000000FEFFFFFF44332211"},
-    {"size product overflowing 32 bits", "0000010000000100"},
+    {"shorter than the header", "0100000001"},         {"pixels missing", "020000000200000044332211"},
+    {"bytes left over", "01000000010000004433221155"}, {"negative width", "FFFFFFFF0100000044332211"},
+    {"negative height", "01000000FEFFFFFF44332211"},   {"size product overflowing 32 bits", "0000010000000100"},
 };
 
 TEST(SkinStoreRecord, MalformedRecordsAreRejectedAndTheStoreKeepsItsContent) {

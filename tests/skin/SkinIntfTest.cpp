@@ -44,11 +44,10 @@ void ExpectNotifiesOnceOnChange(const std::vector<TSetterCase<T>>& Cases, Hook S
 }
 
 TEST(SettingsObjects, SettersNotifyOnlyWhenTheValueChanges) {
-  ExpectNotifiesOnceOnChange<TKwLightClass>(
-      {{"Color", [](TKwLightClass& O) { O.SetColor(clRed); }},
-       {"Active", [](TKwLightClass& O) { O.SetActive(true); }},
-       {"BlurRadius", [](TKwLightClass& O) { O.SetBlurRadius(4); }}},
-      [](TKwLightClass& O, TNotifyEvent H) { O.SetOnChanged(H); });
+  ExpectNotifiesOnceOnChange<TKwLightClass>({{"Color", [](TKwLightClass& O) { O.SetColor(clRed); }},
+                                             {"Active", [](TKwLightClass& O) { O.SetActive(true); }},
+                                             {"BlurRadius", [](TKwLightClass& O) { O.SetBlurRadius(4); }}},
+                                            [](TKwLightClass& O, TNotifyEvent H) { O.SetOnChanged(H); });
   ExpectNotifiesOnceOnChange<TKwTextObj>(
       {{"Text", [](TKwTextObj& O) { O.SetText("x"); }}, {"Visible", [](TKwTextObj& O) { O.SetVisible(false); }}},
       [](TKwTextObj& O, TNotifyEvent H) { O.SetOnChanged(H); });
@@ -58,18 +57,16 @@ TEST(SettingsObjects, SettersNotifyOnlyWhenTheValueChanges) {
   ExpectNotifiesOnceOnChange<TKwOffset>(
       {{"X", [](TKwOffset& O) { O.SetX(5); }}, {"Y", [](TKwOffset& O) { O.SetY(7); }}},
       [](TKwOffset& O, TNotifyEvent H) { O.SetOnChanged(H); });
-  ExpectNotifiesOnceOnChange<TKwLocateObj>(
-      {{"Align", [](TKwLocateObj& O) { O.SetAlign(agRight); }},
-       {"X", [](TKwLocateObj& O) { O.SetX(1); }},
-       {"Y", [](TKwLocateObj& O) { O.SetY(1); }}},
-      [](TKwLocateObj& O, TNotifyEvent H) { O.SetOnChange(H); });
-  ExpectNotifiesOnceOnChange<TKwSpaceSize>(
-      {{"Left", [](TKwSpaceSize& O) { O.SetLeft(4); }},
-       {"Top", [](TKwSpaceSize& O) { O.SetTop(6); }},
-       {"Right", [](TKwSpaceSize& O) { O.SetRight(4); }},
-       {"Bottom", [](TKwSpaceSize& O) { O.SetBottom(6); }},
-       {"Active", [](TKwSpaceSize& O) { O.SetActive(false); }}},
-      [](TKwSpaceSize& O, TNotifyEvent H) { O.SetOnChange(H); });
+  ExpectNotifiesOnceOnChange<TKwLocateObj>({{"Align", [](TKwLocateObj& O) { O.SetAlign(agRight); }},
+                                            {"X", [](TKwLocateObj& O) { O.SetX(1); }},
+                                            {"Y", [](TKwLocateObj& O) { O.SetY(1); }}},
+                                           [](TKwLocateObj& O, TNotifyEvent H) { O.SetOnChange(H); });
+  ExpectNotifiesOnceOnChange<TKwSpaceSize>({{"Left", [](TKwSpaceSize& O) { O.SetLeft(4); }},
+                                            {"Top", [](TKwSpaceSize& O) { O.SetTop(6); }},
+                                            {"Right", [](TKwSpaceSize& O) { O.SetRight(4); }},
+                                            {"Bottom", [](TKwSpaceSize& O) { O.SetBottom(6); }},
+                                            {"Active", [](TKwSpaceSize& O) { O.SetActive(false); }}},
+                                           [](TKwSpaceSize& O, TNotifyEvent H) { O.SetOnChange(H); });
 }
 
 TEST(SettingsObjects, LightAssignCopiesSwitchAndColourButNotRadius) {

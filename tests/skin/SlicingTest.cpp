@@ -67,8 +67,14 @@ const TNineCase kNineCases[] = {
      45,
      30,
      false,
-     {{10, 0, 2, 10, 0}, {19, 3, 2, 19, 3}, {20, 0, 2, 10, 0}, {30, 4, 2, 10, 4}, {34, 0, 2, 14, 0},
-      {35, 0, 3, 20, 0}, {20, 25, 8, 10, 25}, {34, 29, 8, 14, 29}}},
+     {{10, 0, 2, 10, 0},
+      {19, 3, 2, 19, 3},
+      {20, 0, 2, 10, 0},
+      {30, 4, 2, 10, 4},
+      {34, 0, 2, 14, 0},
+      {35, 0, 3, 20, 0},
+      {20, 25, 8, 10, 25},
+      {34, 29, 8, 14, 29}}},
 };
 
 TEST(NineBlock, PiecesLandWhereTheTableSays) {
@@ -126,12 +132,11 @@ struct TThirdsCase {
   TRect Insets;
 };
 const TThirdsCase kThirds[] = {
-    {30, 30, 100, 40, {10, 10, 20, 20}},
-    {30, 30, 30, 90, {0, 10, 0, 20}},   // same width: three rows
-    {30, 30, 90, 30, {10, 0, 20, 0}},   // same height: three columns
-    {30, 30, 30, 30, {10, 0, 20, 0}},   // both: the height rule wins
-    {2, 2, 10, 10, {1, 1, 2, 2}},       // thirds of at least one pixel
-    {68, 27, 120, 32, {22, 9, 44, 18}}, // a button frame
+    {30, 30, 100, 40, {10, 10, 20, 20}}, {30, 30, 30, 90, {0, 10, 0, 20}},  // same width: three rows
+    {30, 30, 90, 30, {10, 0, 20, 0}},                                       // same height: three columns
+    {30, 30, 30, 30, {10, 0, 20, 0}},                                       // both: the height rule wins
+    {2, 2, 10, 10, {1, 1, 2, 2}},                                           // thirds of at least one pixel
+    {68, 27, 120, 32, {22, 9, 44, 18}},                                     // a button frame
 };
 
 TEST(Thirds, InsetsAndSpecialCases) {
@@ -159,7 +164,8 @@ TEST(Tile, WholeBitmapFromAnOffsetCoversTheDestination) {
   Dst.Clear(kBg);
   TileBitmap(Src.get(), &Dst, -3, -2);
   for (int Y = 0; Y < 20; ++Y)
-    for (int X = 0; X < 30; ++X) ASSERT_EQ(Dst.GetPixel(X, Y), Src->GetPixel((X + 3) % 7, (Y + 2) % 5)) << X << "," << Y;
+    for (int X = 0; X < 30; ++X)
+      ASSERT_EQ(Dst.GetPixel(X, Y), Src->GetPixel((X + 3) % 7, (Y + 2) % 5)) << X << "," << Y;
 }
 
 struct TStripCase {
@@ -374,10 +380,9 @@ struct TFillCase {
   TPoint SrcProbe;
 };
 const TFillCase kFills[] = {
-    {ftNormal, {0, 0}, 0, {0, 0}},       {ftNormal, {12, 12}, kBg, {}},
-    {ftCenter, {8, 5}, 0, {0, 0}},       {ftCenter, {7, 5}, kBg, {}},
-    {ftStretch, {25, 19}, 0, {9, 9}},    {ftTile, {12, 13}, 0, {2, 3}},
-    {ftAutoStretch, {0, 0}, 0, {0, 0}},  {ftGradient, {5, 5}, kBg, {}},
+    {ftNormal, {0, 0}, 0, {0, 0}},      {ftNormal, {12, 12}, kBg, {}},    {ftCenter, {8, 5}, 0, {0, 0}},
+    {ftCenter, {7, 5}, kBg, {}},        {ftStretch, {25, 19}, 0, {9, 9}}, {ftTile, {12, 13}, 0, {2, 3}},
+    {ftAutoStretch, {0, 0}, 0, {0, 0}}, {ftGradient, {5, 5}, kBg, {}},
 };
 
 TEST(FillType, EachTypePlacesTheImageItsWay) {
@@ -391,9 +396,7 @@ TEST(FillType, EachTypePlacesTheImageItsWay) {
   }
 }
 
-TEST(Helpers, FloatRectRoundsHalvesToEven) {
-  EXPECT_EQ(FloatRectToRect({0.5, 1.5, 2.5, -0.5}), (TRect{0, 2, 2, 0}));
-}
+TEST(Helpers, FloatRectRoundsHalvesToEven) { EXPECT_EQ(FloatRectToRect({0.5, 1.5, 2.5, -0.5}), (TRect{0, 2, 2, 0})); }
 
 }  // namespace
 }  // namespace kw

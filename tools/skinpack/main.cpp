@@ -82,8 +82,8 @@ std::string PackText(const std::filesystem::path& Dir) {
     kw::TBitmap32 B;
     kw::LoadPNG((Dir / Name).string(), B);
     if (B.GetWidth() != E.Width || B.GetHeight() != E.Height)
-      throw kw::EReadError(kw::Format("%s is %d x %d, the manifest says %d x %d", Name, B.GetWidth(), B.GetHeight(),
-                                      E.Width, E.Height));
+      throw kw::EReadError(
+          kw::Format("%s is %d x %d, the manifest says %d x %d", Name, B.GetWidth(), B.GetHeight(), E.Width, E.Height));
     T += "      item\n        ResID = '" + E.ResID + "'\n";
     if (E.DrawMode != "dmOpaque") T += "        Bitmap.DrawMode = " + E.DrawMode + "\n";
     T += "        Bitmap.ResamplerClassName = 'TNearestResampler'\n        Bitmap.Data = ";
