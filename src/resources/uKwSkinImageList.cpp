@@ -266,8 +266,11 @@ KW_PUBLISHED(TKwSkinBitmapCollection, TOwnedCollection) {}
 KW_PUBLISHED(TKwSkinImageList, TComponent) {
   Property("Bitmaps", &TKwSkinImageList::GetBitmaps, &TKwSkinImageList::SetBitmaps);
   Property("AutoCacheMode", &TKwSkinImageList::GetAutoCacheMode, &TKwSkinImageList::SetAutoCacheMode).Default(true);
+  Property("About", &TKwSkinImageList::GetAbout, &TKwSkinImageList::SetAbout).Stored(false);
 }
 
-KW_PUBLISHED(TKwSkinPng, TComponent) {}
+KW_PUBLISHED(TKwSkinPng, TComponent) {
+  Property("About", &TKwSkinPng::GetAbout, &TKwSkinPng::SetAbout).Stored(false);
+}
 
 }  // namespace kw

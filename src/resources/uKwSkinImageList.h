@@ -20,6 +20,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/rtl/Streams.h"
+#include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
 
@@ -117,6 +118,10 @@ class TKwSkinImageList : public TComponent {
   void LoadFromText(std::string_view Text);
   std::string SaveToText();
 
+  // Shown by the designer only; never stored.
+  TKwAboutInfo GetAbout() const { return aiKwSkinComponent; }
+  void SetAbout(TKwAboutInfo) {}
+
  private:
   std::unique_ptr<TKwSkinBitmapCollection> FBitmaps;
   bool FAutoCacheMode = true;
@@ -135,6 +140,8 @@ void WriteBitmapData(const TBitmap32& Bitmap, TStream& S);
 class TKwSkinPng : public TComponent {
  public:
   using TComponent::TComponent;
+  TKwAboutInfo GetAbout() const { return aiKwSkinComponent; }
+  void SetAbout(TKwAboutInfo) {}
 };
 
 }  // namespace kw
