@@ -174,6 +174,10 @@ TKwSkinImageList::~TKwSkinImageList() = default;
 
 void TKwSkinImageList::SetBitmaps(TKwSkinBitmapCollection* Value) {
   if (Value == FBitmaps.get()) return;
+  if (!Value) {
+    FBitmaps->Clear();
+    return;
+  }
   FBitmaps->Assign(Value);
 }
 
@@ -269,8 +273,6 @@ KW_PUBLISHED(TKwSkinImageList, TComponent) {
   Property("About", &TKwSkinImageList::GetAbout, &TKwSkinImageList::SetAbout).Stored(false);
 }
 
-KW_PUBLISHED(TKwSkinPng, TComponent) {
-  Property("About", &TKwSkinPng::GetAbout, &TKwSkinPng::SetAbout).Stored(false);
-}
+KW_PUBLISHED(TKwSkinPng, TComponent) { Property("About", &TKwSkinPng::GetAbout, &TKwSkinPng::SetAbout).Stored(false); }
 
 }  // namespace kw
