@@ -61,7 +61,7 @@ class TKwSkinBitmapItem : public TCollectionItem {
   void DisableCacheMode();
   void Assign(TPersistent* Source) override;
 
-  // For inspection: the block held (null when none) and whether a live bitmap exists.
+  // For callers that check: the block held (null when none) and whether a live bitmap exists.
   const TBitmapCache& GetBitmapCache() const { return FBitmapCache; }
   bool HasLiveBitmap() const { return FBitmap != nullptr; }
   std::string GetDisplayName() const override { return FResID.empty() ? ClassName() : FResID; }

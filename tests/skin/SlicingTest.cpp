@@ -139,7 +139,7 @@ const TThirdsCase kThirds[] = {
     {68, 27, 120, 32, {22, 9, 44, 18}},                                     // a button frame
 };
 
-TEST(Thirds, InsetsAndSpecialCases) {
+TEST(Thirds, InsetsAndEqualSideRules) {
   for (const TThirdsCase& C : kThirds)
     EXPECT_EQ(ThirdsCapInsets(C.W, C.H, C.DW, C.DH), C.Insets) << C.W << "x" << C.H << " -> " << C.DW << "x" << C.DH;
 }
