@@ -1,0 +1,379 @@
+#include "src/resources/uKwGR32Lib.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx/Resamplers.h"
+#include "platform/rtl/Math.h"
+
+namespace kw {
+
+namespace {
+
+// Switches a bitmap's draw mode for a scope and puts it back however the scope ends.
+class TDrawModeScope {
+ public:
+  TDrawModeScope(TBitmap32& B, TDrawMode Mode) : FBitmap(B), FSaved(B.GetDrawMode()) { FBitmap.SetDrawMode(Mode); }
+  ~TDrawModeScope() { FBitmap.SetDrawMode(FSaved); }
+  TDrawModeScope(const TDrawModeScope&) = delete;
+  TDrawModeScope& operator=(const TDrawModeScope&) = delete;
+
+ private:
+  TBitmap32& FBitmap;
+  TDrawMode FSaved;
+};
+
+std::unique_ptr<TKwSkinImage> NewPiece(const TBitmap32& Src, int W, int H) {
+  auto P = std::make_unique<TKwSkinImage>();
+  Src.CopyPropertiesTo(*P);
+  P->SetSize(std::max(0, W), std::max(0, H));
+  return P;
+}
+
+std::unique_ptr<TKwSkinImage> CropPiece(TBitmap32& Src, int X, int Y, int W, int H) {
+  auto P = NewPiece(Src, W, H);
+  CropBitmap32(&Src, P.get(), X, Y);
+  return P;
+}
+
+void InstallResampler(TBitmap32& B, std::unique_ptr<TCustomResampler> R) {
+  R->SetPixelAccessMode(pamTransparentEdge);
+  B.SetResampler(std::move(R));
+}
+
+// Raw stretch copy of a whole piece into R of Dst.
+void CopyRaw(const TBitmap32& Piece, TBitmap32& Dst, const TRect& R) {
+  Piece.DrawTo(Dst.GetSurface(), R, Piece.GetBoundsRect());
+}
+
+}  // namespace
+
+void FreeArrayBmps(TDynBitmap32& Bitmaps) { Bitmaps.clear(); }
+
+void FreeArray9BlockBmp(TBmpArray9Block& Blocks) {
+  for (auto& Column : Blocks)
+    for (auto& B : Column) B.reset();
+}
+
+TRect FloatRectToRect(const TFloatRect& R) {
+  return {static_cast<int>(Round(R.Left)), static_cast<int>(Round(R.Top)), static_cast<int>(Round(R.Right)),
+          static_cast<int>(Round(R.Bottom))};
+}
+
+TFloatRect RectToFloatRect(const TRect& R) {
+  return {double(R.Left), double(R.Top), double(R.Right), double(R.Bottom)};
+}
+
+void ClearBmp32(TBitmap32* Bitmap) {
+  if (Bitmap) Bitmap->SetSize(0, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Nine-block
+
+void DrawBitmapCapInsets(TBitmap32* Src, TBitmap32* Dst, const TRect& CapInsets, bool Blend) {
+  if (!Src || !Dst || Src->Empty() || Dst->Empty()) return;
+  const int W = Src->GetWidth(), H = Src->GetHeight();
+  const int DW = Dst->GetWidth(), DH = Dst->GetHeight();
+  const int L = CapInsets.Left, T = CapInsets.Top, R = CapInsets.Right, B = CapInsets.Bottom;
+  const int X2 = DW - (W - R), Y2 = DH - (H - B);
+  TDrawModeScope Mode(*Src, Blend ? dmOpaque : Src->GetDrawMode());
+  TBitmap32UpdateScope Update(*Dst);
+  auto Edge = [&](const TRect& D, const TRect& S) {
+    if (Blend)
+      Dst->Draw(D, S, *Src);
+    else
+      TileBitmap(Src, Dst, S, D);
+  };
+  Dst->Draw({L, T, X2, Y2}, {L, T, R, B}, *Src);    // 1 centre
+  Dst->Draw({0, T, L, Y2}, {0, T, L, B}, *Src);     // 2 left edge
+  Edge({L, 0, X2, T}, {L, 0, R, T});                // 3 top edge
+  Dst->Draw({X2, T, DW, Y2}, {R, T, W, B}, *Src);   // 4 right edge
+  Edge({L, Y2, X2, DH}, {L, B, R, H});              // 5 bottom edge
+  Dst->Draw({0, 0, L, T}, {0, 0, L, T}, *Src);      // 6 top-left
+  Dst->Draw({X2, 0, DW, T}, {R, 0, W, T}, *Src);    // 7 top-right
+  Dst->Draw({0, Y2, L, DH}, {0, B, L, H}, *Src);    // 8 bottom-left
+  Dst->Draw({X2, Y2, DW, DH}, {R, B, W, H}, *Src);  // 9 bottom-right
+}
+
+TRect ThirdsCapInsets(int W, int H, int DW, int DH) {
+  const int W3 = std::max(1, W / 3), H3 = std::max(1, H / 3);
+  TRect C{W3, H3, 2 * W3, 2 * H3};
+  if (W == DW) C = {0, H3, 0, 2 * H3};
+  if (H == DH) C = {W3, 0, 2 * W3, 0};
+  return C;
+}
+
+void StretchBitmap(TBitmap32* Src, TBitmap32* Dst, bool Blend) {
+  if (!Src || !Dst || Src->Empty()) return;
+  DrawBitmapCapInsets(Src, Dst, ThirdsCapInsets(Src->GetWidth(), Src->GetHeight(), Dst->GetWidth(), Dst->GetHeight()),
+                      Blend);
+}
+
+std::unique_ptr<TKwSkinImage> ResizeImg(TBitmap32* Image, int Width, int Height) {
+  if (!Image) return nullptr;
+  auto R = std::make_unique<TKwSkinImage>(std::max(0, Width), std::max(0, Height));
+  StretchBitmap(Image, R.get(), true);
+  return R;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tiling
+
+void TileBitmap(TBitmap32* Src, TBitmap32* Dst, int OffsetX, int OffsetY) {
+  if (!Src || !Dst) return;
+  const int W = std::max(1, Src->GetWidth()), H = std::max(1, Src->GetHeight());
+  const int Cols = Dst->GetWidth() / W + 1, Rows = Dst->GetHeight() / H + 1;
+  TBitmap32UpdateScope Update(*Dst);
+  for (int J = 0; J < Rows; ++J)
+    for (int I = 0; I < Cols; ++I) Dst->Draw(OffsetX + I * W, OffsetY + J * H, *Src);
+}
+
+namespace {
+
+// One tile at its own size: composed row by row without the stretch machinery, as a thin
+// edge tiled across a wide control costs one tile per source width. D and S have one size.
+void DrawTile(TBitmap32& Dst, const TRect& D, const TRect& S, const TBitmap32& Src, bool Direct) {
+  if (!Direct) {
+    Dst.Draw(D, S, Src);
+    return;
+  }
+  const int X0 = std::max(D.Left, 0), Y0 = std::max(D.Top, 0);
+  const int X1 = std::min(D.Right, Dst.GetWidth()), Y1 = std::min(D.Bottom, Dst.GetHeight());
+  if (X1 <= X0 || Y1 <= Y0) return;
+  const int Sx = S.Left + (X0 - D.Left), Sy = S.Top + (Y0 - D.Top);
+  for (int Y = Y0; Y < Y1; ++Y) CombineSpan(Src, Src.GetScanLine(Sy + Y - Y0) + Sx, Dst.GetScanLine(Y) + X0, X1 - X0);
+}
+
+}  // namespace
+
+void TileBitmap(TBitmap32* Src, TBitmap32* Dst, const TRect& SrcRect, const TRect& DstRect) {
+  if (!Src || !Dst) return;
+  const int Dx = std::max(1, SrcRect.Width()), Dy = std::max(1, SrcRect.Height());
+  const int A = std::max(0, DstRect.Width()), B = std::max(0, DstRect.Height());
+  // Tiles copy source pixels one to one, so a source rectangle inside the bitmap can be
+  // composed directly; anything else goes through Draw, which clips the source.
+  const bool Direct = !SrcRect.IsEmpty() && Src->GetBoundsRect().Contains(SrcRect);
+  bool Drawn = false;
+  if (Dx == A) {
+    for (int Y = DstRect.Top; Y < DstRect.Top + B; Y += Dy) {
+      const int Rows = std::min(Dy, DstRect.Top + B - Y);
+      DrawTile(*Dst, {DstRect.Left, Y, DstRect.Right, Y + Rows},
+               {SrcRect.Left, SrcRect.Top, SrcRect.Right, SrcRect.Top + Rows}, *Src, Direct);
+      Drawn = true;
+    }
+  } else if (Dy == B && Direct) {
+    // Rightward: each destination row is one source row repeated, so it is laid out once
+    // and composed in a single span.
+    //   src row  [abc]          dst row  [abcabcabcab]
+    const int X0 = std::max(DstRect.Left, 0), X1 = std::min(DstRect.Left + A, Dst->GetWidth());
+    const int Y0 = std::max(DstRect.Top, 0), Y1 = std::min(DstRect.Bottom, Dst->GetHeight());
+    if (X1 > X0 && Y1 > Y0) {
+      std::vector<TColor32> Row(static_cast<std::size_t>(X1 - X0));
+      for (int Y = Y0; Y < Y1; ++Y) {
+        const TColor32* S = Src->GetScanLine(SrcRect.Top + Y - DstRect.Top) + SrcRect.Left;
+        int Phase = (X0 - DstRect.Left) % Dx;
+        for (int I = 0; I < X1 - X0;) {
+          const int N = std::min(Dx - Phase, X1 - X0 - I);
+          std::memcpy(&Row[I], S + Phase, static_cast<std::size_t>(N) * 4);
+          I += N;
+          Phase = 0;
+        }
+        CombineSpan(*Src, Row.data(), Dst->GetScanLine(Y) + X0, X1 - X0);
+      }
+      Drawn = true;
+    }
+  } else if (Dy == B) {
+    for (int X = DstRect.Left; X < DstRect.Left + A; X += Dx) {
+      const int Cols = std::min(Dx, DstRect.Left + A - X);
+      DrawTile(*Dst, {X, DstRect.Top, X + Cols, DstRect.Bottom},
+               {SrcRect.Left, SrcRect.Top, SrcRect.Left + Cols, SrcRect.Bottom}, *Src, Direct);
+      Drawn = true;
+    }
+  }
+  if (Drawn && Direct) Dst->Changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// Splits and crop
+
+void SpliteImgTo9Block(TBitmap32* Image, TImgArray9Block& Blocks) {
+  if (!Image) return;
+  FreeArray9BlockImg(Blocks);
+  const int BW = Image->GetWidth() / 3, BH = Image->GetHeight() / 3;
+  for (int I = 0; I < 3; ++I)
+    for (int J = 0; J < 3; ++J) Blocks[I][J] = CropPiece(*Image, I * BW, J * BH, BW, BH);
+}
+
+void SpliteImg(TBitmap32* Image, int Count, TDynKwSkinImage& Frames) {
+  FreeDynImg(Frames);
+  if (!Image || Count <= 0) return;
+  const int A = static_cast<int>(Round(static_cast<double>(Image->GetWidth()) / Count));
+  const int H = Image->GetHeight();
+  for (int I = 0; I < Count; ++I) Frames.push_back(CropPiece(*Image, A * I, 0, A, H));
+}
+
+void SpliteVertImg(TBitmap32* Image, int Count, TDynKwSkinImage& Frames) {
+  FreeDynImg(Frames);
+  if (!Image || Count <= 0) return;
+  const int H = Image->GetHeight() / Count, W = Image->GetWidth();
+  for (int I = 0; I < Count; ++I) Frames.push_back(CropPiece(*Image, 0, H * I, W, H));
+}
+
+void SpliteHorz3Img(TBitmap32* Image, int LeftRightSize, TDynKwSkinImage& Parts) {
+  if (!Image) {
+    FreeDynImg(Parts);
+    return;
+  }
+  const int W = Image->GetWidth(), H = Image->GetHeight();
+  if (LeftRightSize <= 0 || LeftRightSize >= W / 3) {
+    SpliteImg(Image, 3, Parts);
+    return;
+  }
+  FreeDynImg(Parts);
+  Parts.push_back(CropPiece(*Image, 0, 0, LeftRightSize, H));
+  Parts.push_back(CropPiece(*Image, LeftRightSize, 0, W - 2 * LeftRightSize, H));
+  Parts.push_back(CropPiece(*Image, W - LeftRightSize, 0, LeftRightSize, H));
+}
+
+std::unique_ptr<TKwSkinImage> SpliteImgCenterPart(TBitmap32* Image, int H, int W) {
+  if (!Image) return nullptr;
+  const int SH = Image->GetHeight(), SW = Image->GetWidth();
+  const int C = (SH - H) / 2;
+  if (H <= 0 || C + H > SH || W <= 0 || W > SW) {
+    auto Copy = std::make_unique<TKwSkinImage>();
+    Copy->Assign(Image);
+    return Copy;
+  }
+  return CropPiece(*Image, 0, C, W, H);
+}
+
+void CropBitmap32(TBitmap32* Src, TBitmap32* Dst, int SrcX, int SrcY) {
+  if (!Src || !Dst || Src->Empty() || Dst->Empty()) return;
+  SrcX = std::max(0, SrcX);
+  SrcY = std::max(0, SrcY);
+  const int W = Src->GetWidth(), H = Src->GetHeight();
+  const int DW = Dst->GetWidth(), DH = Dst->GetHeight();
+  if (SrcX + DW > W || SrcY + DH > H) Dst->Clear(0);
+  // A region starting right of the source has nothing to copy.
+  const int Cols = std::min(DW, W - SrcX);
+  if (Cols > 0)
+    for (int Y = 0; Y < DH && SrcY + Y < H; ++Y)
+      std::memcpy(Dst->GetScanLine(Y), Src->GetScanLine(SrcY + Y) + SrcX, static_cast<std::size_t>(Cols) * 4);
+  Dst->Changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// One-axis resizes
+
+std::unique_ptr<TKwSkinImage> ResizeVertImg(TBitmap32* Image, int Height) {
+  if (!Image) return nullptr;
+  const int W = Image->GetWidth();
+  auto R = std::make_unique<TKwSkinImage>(W, std::max(0, Height));
+  if (Height <= 0 || Image->Empty()) return R;
+  TDynKwSkinImage F;
+  SpliteVertImg(Image, 3, F);
+  const int TopH = F[0]->GetHeight(), BotH = F[2]->GetHeight();
+  //   +-----+ 0           top copied
+  //   | top |
+  //   +-----+ TopH        middle stretched to fill
+  //   | mid |
+  //   +-----+ Height - BotH
+  //   | bot |             bottom copied
+  //   +-----+ Height
+  if (F[1]->GetHeight() < Height) {
+    CopyRaw(*F[1], *R, {0, TopH, W, Height - BotH});
+    CopyRaw(*F[0], *R, {0, 0, W, TopH});
+    CopyRaw(*F[2], *R, {0, Height - BotH, W, Height});
+  } else {
+    const TBitmap32& Piece = Height <= 3 ? *F[0] : *F[1];
+    R->Draw(R->GetBoundsRect(), Piece.GetBoundsRect(), Piece);
+  }
+  return R;
+}
+
+std::unique_ptr<TKwSkinImage> ResizeHorzImg(TBitmap32* Image, int Width, int LeftRightSize) {
+  if (!Image) return nullptr;
+  const int H = Image->GetHeight();
+  auto R = std::make_unique<TKwSkinImage>(std::max(0, Width), H);
+  if (Width <= 0 || Image->Empty()) return R;
+  TDynKwSkinImage P;
+  if (LeftRightSize != 0)
+    SpliteHorz3Img(Image, LeftRightSize, P);
+  else
+    SpliteImg(Image, 3, P);
+  const int LW = P[0]->GetWidth(), RW = P[2]->GetWidth();
+  if (LW < Width) {
+    if (LeftRightSize != 0) {
+      const bool Room = LeftRightSize + 3 < Width;
+      if (Room) CopyRaw(*P[1], *R, {LW, 0, Width - RW, H});
+      CopyRaw(*P[0], *R, {0, 0, LW, H});
+      if (Room) CopyRaw(*P[2], *R, {Width - RW, 0, Width, H});
+    } else {
+      CopyRaw(*P[1], *R, {LW, 0, Width - LW, H});
+      CopyRaw(*P[0], *R, {0, 0, LW, P[0]->GetHeight()});
+      CopyRaw(*P[2], *R, {Width - RW, 0, Width, P[2]->GetHeight()});
+    }
+  } else {
+    R->Draw({0, 0, LW, H}, P[0]->GetBoundsRect(), *P[0]);
+  }
+  return R;
+}
+
+// ---------------------------------------------------------------------------------------
+// Scaling
+
+void TransformImage(TBitmap32* Dst, TBitmap32* Src, const TAffineTransformation& Transformation) {
+  if (!Dst || !Src) return;
+  TDrawModeScope Mode(*Src, dmOpaque);
+  Transform(*Dst, *Src, Transformation);
+}
+
+void ResizeBitmap32(TBitmap32* Source, TBitmap32* Dest, float Factor) {
+  if (!Source || !Dest || Source->Empty()) return;
+  InstallResampler(*Source, std::make_unique<TLinearResampler>());
+  TAffineTransformation T;
+  T.SetSrcRect(RectToFloatRect(Source->GetBoundsRect()));
+  T.Scale(Factor, Factor);
+  const TRect B = FloatRectToRect(T.GetTransformedBounds());
+  Dest->SetSize(std::max(0, B.Width()), std::max(0, B.Height()));
+  Dest->Clear(0);
+  TransformImage(Dest, Source, T);
+}
+
+void AutoStretchBitmap(TBitmap32* Source, TBitmap32* Dest, bool /*Zoom*/, bool Draft, float Factor) {
+  if (!Source || !Dest || Source->Empty()) return;
+  const int W = Source->GetWidth(), H = Source->GetHeight();
+  const int DW = Dest->GetWidth(), DH = Dest->GetHeight();
+  const double S = std::max(double(DW) / W, double(DH) / H) + Factor;
+  if (Draft)
+    InstallResampler(*Source, std::make_unique<TNearestResampler>());
+  else
+    InstallResampler(*Source, std::make_unique<TLinearResampler>());
+  TAffineTransformation T;
+  T.SetSrcRect(RectToFloatRect(Source->GetBoundsRect()));
+  T.Scale(S, S);
+  TBitmap32 Buffer(static_cast<int>(Round(W * S)), static_cast<int>(Round(H * S)));
+  Transform(Buffer, *Source, T);
+  Dest->Draw((DW - Buffer.GetWidth()) / 2, (DH - Buffer.GetHeight()) / 2, Buffer);
+}
+
+void AutoStretchBitmapEx(TBitmap32* Source, TBitmap32* Dest) { AutoStretchBitmap(Source, Dest, false, false, 0); }
+
+// ---------------------------------------------------------------------------------------
+
+void DrawImage(TBitmap32* Src, TBitmap32* Dst, TKwPngFillType FillType) {
+  if (!Src || !Dst) return;
+  const int W = Src->GetWidth(), H = Src->GetHeight();
+  const int DW = Dst->GetWidth(), DH = Dst->GetHeight();
+  switch (FillType) {
+    case ftNormal: Dst->Draw(0, 0, *Src); break;
+    case ftTile: TileBitmap(Src, Dst); break;
+    case ftAutoStretch: StretchBitmap(Src, Dst, false); break;
+    case ftCenter: Dst->Draw((DW - W) / 2, (DH - H) / 2, *Src); break;
+    case ftStretch: Dst->Draw({0, 0, DW, DH}, {0, 0, W, H}, *Src); break;
+    case ftGradient: break;
+  }
+}
+
+}  // namespace kw

@@ -1,0 +1,19 @@
+#pragma once
+// Access to the default-skin data module. It is created on first use of any accessor, named
+// "KwSkinResDM" and without owner, and freed when the library unloads.
+#include "platform/classes/Classes.h"
+#include "src/resources/uKwSkinImageList.h"
+#include "src/resources/uKwSkinResDM.h"
+
+namespace kw {
+
+bool ExistsKwSkinResDM();
+TKwSkinResDM* GetKwSkinResDM();
+TKwSkinImageList* GetKwSkinResDM_KwSkinImageListMain();
+// The component named "KwSkinImageListSvg" inside the module, or null.
+TComponent* GetKwSkinResDM_KwSkinSvgImageListMain();
+// Frees the module and creates a new one from the packaged form. Every holder of its
+// stores must fetch them again.
+void ReloadKwSkinResDM();
+
+}  // namespace kw
