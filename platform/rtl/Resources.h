@@ -25,6 +25,7 @@ TResourceData FindResource(std::string_view Name);
 
 // Keeps the object file of an embedded resource in a static link: write once in the
 // unit that reads the resource, with the name as a C identifier.
-#define KW_USE_RESOURCE(ident)                                  \
-  extern int kw_resource_anchor_##ident;                        \
-  [[maybe_unused]] static int* const kw_resource_use_##ident = &kw_resource_anchor_##ident;
+// `used` keeps the reference alive in optimised builds, so the linker pulls the resource in.
+#define KW_USE_RESOURCE(ident)           \
+  extern int kw_resource_anchor_##ident; \
+  [[gnu::used]] static int* const kw_resource_use_##ident = &kw_resource_anchor_##ident;
