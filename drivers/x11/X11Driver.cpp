@@ -120,6 +120,7 @@ struct TX11Driver::TXWin {
   XImage* Img = nullptr;
   XShmSegmentInfo Shm{};
   bool ShmImage = false;
+  unsigned long ShmRequest = 0;  // request number of the last put from the segment
   XIC Ic = nullptr;
 };
 
@@ -654,13 +655,15 @@ void TX11Driver::Upload(TXWin& W, const TBitmap32& Src, const TRect& Dirty) {
       }
     }
     if (W.Img) {
+      // The server may still be reading the last frame from the segment.
+      if (W.ShmRequest && LastKnownRequestProcessed(FDpy) < W.ShmRequest) XSync(FDpy, False);
       for (int y = d.Top; y < d.Bottom; ++y)
         std::memcpy(W.Img->data + std::size_t(y) * W.Img->bytes_per_line + std::size_t(d.Left) * 4,
                     Src.GetScanLine(y) + d.Left, std::size_t(d.Width()) * 4);
       XShmPutImage(FDpy, W.X, W.Gc, W.Img, d.Left, d.Top, d.Left, d.Top, unsigned(d.Width()), unsigned(d.Height()),
                    False);
-      // The segment is written again on the next frame: the server must be done with it.
-      XSync(FDpy, False);
+      W.ShmRequest = NextRequest(FDpy) - 1;
+      XFlush(FDpy);
       return;
     }
   }
