@@ -261,6 +261,11 @@ TEST_P(X11, WindowsMapAtTheCoreGeometryWithTheirPixels) {
   EXPECT_TRUE(PumpUntil([&] { return !Geometry(Drv->XWindowOf(made[0]))->Viewable; }));
   ShowWindow(made[0], SW_SHOWNA);
   EXPECT_TRUE(PumpUntil([&] { return MappedAt(made[0], kWindows[0].Rect); }));
+  // Minimized without a window manager: off the screen until restored.
+  ShowWindow(made[0], SW_MINIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return !Geometry(Drv->XWindowOf(made[0]))->Viewable; }));
+  ShowWindow(made[0], SW_RESTORE);
+  EXPECT_TRUE(PumpUntil([&] { return MappedAt(made[0], kWindows[0].Rect); }));
   // Destroyed windows leave the server.
   Window x = Drv->XWindowOf(made[1]);
   DestroyWindow(made[1]);
@@ -381,6 +386,49 @@ TEST_P(X11, LayeredWindowBlendsOrIsCutOut) {
   std::string name = std::string(KW_TEST_OUT_DIR) + "/x11-layered-" + (comp ? "composited" : "plain") + ".png";
   std::filesystem::create_directories(KW_TEST_OUT_DIR);
   SavePNG(shot, name);
+}
+
+TEST_P(X11, WindowRegionCutsTheWindowShape) {
+  Make({200, 200, 600, 500}, WS_POPUP | WS_VISIBLE, 0, nullptr, RGB(0, 0, 255));
+  HWND h = Make({300, 250, 400, 350}, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST, nullptr, RGB(0, 255, 0));
+  SetWindowRgn(h, CreateEllipticRgn(0, 0, 100, 100), TRUE);
+  ASSERT_TRUE(PumpUntil([&] { return MappedAt(h, {300, 250, 400, 350}); }));
+  EXPECT_EQ(SettledPixel(350, 300, 0x00FF00, 0), 0x00FF00u);  // centre: the window
+  EXPECT_EQ(SettledPixel(302, 252, 0x0000FF, 0), 0x0000FFu);  // corner: cut away, blue below
+  // Removing the region gives the corner back.
+  SetWindowRgn(h, nullptr, TRUE);
+  EXPECT_EQ(SettledPixel(302, 252, 0x00FF00, 0), 0x00FF00u);
+}
+
+// ---- tray icons --------------------------------------------------------------------------
+
+TEST_P(X11, TrayIconsDockIntoARunningTray) {
+  HWND h = Make({100, 100, 200, 200}, WS_POPUP);
+  EXPECT_FALSE(Drv->TrayIcon(NIM_ADD, h, 1, "tip")) << "no tray runs yet";
+  // A tray: owns the selection and receives dock requests.
+  Window tray = XCreateSimpleWindow(Peer, Root, 0, 0, 1, 1, 0, 0, 0);
+  Atom sel = XInternAtom(Peer, "_NET_SYSTEM_TRAY_S0", False),
+       opcode = XInternAtom(Peer, "_NET_SYSTEM_TRAY_OPCODE", False);
+  XSetSelectionOwner(Peer, sel, tray, CurrentTime);
+  XSync(Peer, False);
+  ASSERT_TRUE(Drv->TrayIcon(NIM_ADD, h, 1, "tip"));
+  EXPECT_FALSE(Drv->TrayIcon(NIM_ADD, h, 1, "again"));
+  Window docked = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    XEvent e;
+    while (XCheckTypedWindowEvent(Peer, tray, ClientMessage, &e))
+      if (e.xclient.message_type == opcode && e.xclient.data.l[1] == 0) docked = Window(e.xclient.data.l[2]);
+    return docked != 0;
+  }));
+  XWindowAttributes a;
+  EXPECT_TRUE(XGetWindowAttributes(Peer, docked, &a));
+  EXPECT_TRUE(Drv->TrayIcon(NIM_MODIFY, h, 1, "new tip"));
+  EXPECT_FALSE(Drv->TrayIcon(NIM_MODIFY, h, 2, "other id"));
+  EXPECT_TRUE(Drv->TrayIcon(NIM_DELETE, h, 1, ""));
+  EXPECT_FALSE(Drv->TrayIcon(NIM_DELETE, h, 1, ""));
+  Drv->Sync();
+  EXPECT_FALSE(XGetWindowAttributes(Peer, docked, &a));
+  XDestroyWindow(Peer, tray);
 }
 
 // ---- clipboard with another client -------------------------------------------------------
