@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -290,11 +291,11 @@ bool PerPixel(const TWindowRec* W) { return (W->ExStyle & WS_EX_LAYERED) && W->L
 
 }  // namespace
 
-TX11Driver::TXWin* TX11Driver::Ensure(HWND Wnd) {
+TX11Driver::TXWin* TX11Driver::Ensure(HWND Wnd, bool Compositor) {
   auto& s = WinSys();
   TWindowRec* r = s.Find(Wnd);
   if (!r) return nullptr;
-  bool argb = (r->ExStyle & WS_EX_LAYERED) && FArgbVisual && HasCompositor();
+  bool argb = (r->ExStyle & WS_EX_LAYERED) && FArgbVisual && Compositor;
   bool over = WantsOverride(r);
   auto it = FWins.find(Wnd);
   if (it != FWins.end()) {
@@ -330,6 +331,7 @@ TX11Driver::TXWin* TX11Driver::Ensure(HWND Wnd) {
   w->X = XCreateWindow(FDpy, FRoot, r->Rect.Left, r->Rect.Top, unsigned(width), unsigned(height), 0, depth, InputOutput,
                        visual, mask, &wa);
   w->Gc = XCreateGC(FDpy, w->X, 0, nullptr);
+  if (FCursorId) XDefineCursor(FDpy, w->X, CursorFor(FCursorId));
   FByX[w->X] = Wnd;
   TXWin* p = w.get();
   FWins[Wnd] = std::move(w);
@@ -495,6 +497,7 @@ void TX11Driver::TopLevelsChanged() {
   auto& s = WinSys();
   std::vector<HWND> alive;
   std::vector<Window> stack;  // topmost first
+  const bool compositor = HasCompositor();
   for (HWND h : s.TopLevels()) {
     TWindowRec* r = s.Find(h);
     if (!r) continue;
@@ -503,7 +506,7 @@ void TX11Driver::TopLevelsChanged() {
     bool minimized = r->Style & WS_MINIMIZE;
     auto it = FWins.find(h);
     if (!visible && it == FWins.end()) continue;  // never shown: no X window yet
-    TXWin* w = Ensure(h);
+    TXWin* w = Ensure(h, compositor);
     if (!w) continue;
     ApplyProperties(*w, false);
     TRect want = r->Rect;
@@ -824,9 +827,14 @@ bool TX11Driver::Dispatch(XEvent& E) {
   };
   switch (E.type) {
     case MotionNotify: {
-      // Only the newest position of a burst matters.
-      XEvent next;
-      while (XCheckTypedWindowEvent(FDpy, E.xmotion.window, MotionNotify, &next)) E = next;
+      // Only the newest position of a burst matters; a burst ends at any other event, so
+      // presses and releases keep their place between the moves.
+      while (XEventsQueued(FDpy, QueuedAlready) > 0) {
+        XEvent next;
+        XPeekEvent(FDpy, &next);
+        if (next.type != MotionNotify || next.xmotion.window != E.xmotion.window) break;
+        XNextEvent(FDpy, &E);
+      }
       Emit(pointer(ikMouseMove, E.xmotion.x_root, E.xmotion.y_root, E.xmotion.time));
       return true;
     }

@@ -63,7 +63,7 @@ class TX11Driver : public IWinDriver {
  private:
   struct TXWin;
   struct TAtoms;
-  TXWin* Ensure(HWND Wnd);
+  TXWin* Ensure(HWND Wnd, bool Compositor);
   void Destroy(TXWin& W);
   void ApplyProperties(TXWin& W, bool Initial);
   void ApplyShape(TXWin& W, const TBitmap32* Alpha);
