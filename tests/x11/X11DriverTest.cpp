@@ -256,6 +256,12 @@ TEST_P(X11, WindowsMapAtTheCoreGeometryWithTheirPixels) {
     EXPECT_EQ(SettledPixel(mid.X, mid.Y, want, 0), want);
     ++i;
   }
+  {
+    TBitmap32 shot;
+    Drv->Screenshot(shot);
+    std::filesystem::create_directories(KW_TEST_OUT_DIR);
+    SavePNG(shot, std::string(KW_TEST_OUT_DIR) + "/x11-windows-" + (GetParam() ? "composited" : "plain") + ".png");
+  }
   // Hiding unmaps; showing again maps at the same place.
   ShowWindow(made[0], SW_HIDE);
   EXPECT_TRUE(PumpUntil([&] { return !Geometry(Drv->XWindowOf(made[0]))->Viewable; }));
