@@ -1,0 +1,39 @@
+#pragma once
+// A private X server for the tests: Xvfb on a free display number (learnt through
+// -displayfd), and optionally xcompmgr on it. Both are ended when the object goes.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kw::test {
+
+class TXServer {
+ public:
+  ~TXServer();
+  // Starts Xvfb; false (with Error set) when it cannot start at all.
+  bool Start(int Width = 1280, int Height = 800);
+  const std::string& Name() const { return FName; }
+  const std::string& Error() const { return FError; }
+  // Starts or stops the compositing manager and waits until the screen's compositing
+  // selection is owned (or released).
+  bool SetCompositor(bool On);
+  bool CompositorOn() const { return FComp > 0; }
+
+ private:
+  bool WaitCompositor(bool Owned);
+  pid_t FXvfb = 0, FComp = 0;
+  std::string FName, FError;
+};
+
+// Runs a program with Args on the server (DISPLAY set), feeding Input to its stdin; its
+// stdout is collected while Pump() runs, so that the program may talk to us over X.
+// Returns the exit status, or -1 when it did not finish within TimeoutMs.
+template <class TPump>
+int RunClient(const std::string& Display, const std::vector<std::string>& Args, const std::string& Input,
+              std::string& Output, int TimeoutMs, TPump Pump);
+
+}  // namespace kw::test
+
+#include "tests/x11/XServerImpl.h"
