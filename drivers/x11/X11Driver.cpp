@@ -25,7 +25,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw {
 

@@ -24,7 +24,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 #include "tests/x11/XServer.h"
 
 namespace kw::test {
