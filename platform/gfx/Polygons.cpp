@@ -1,0 +1,451 @@
+#include "platform/gfx/Polygons.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+
+#include "platform/gfx/Blend.h"
+
+namespace kw {
+
+// ---- fill styles ----
+
+TFillStyle TFillStyle::Solid(TColor32 C) {
+  TFillStyle f;
+  f.Color = C;
+  return f;
+}
+
+TFillStyle TFillStyle::LinearGradient(TFloatPoint From, TFloatPoint To, std::vector<TGradientStop> Stops) {
+  TFillStyle f;
+  f.Kind = fkLinearGradient;
+  f.P1 = From, f.P2 = To, f.Stops = std::move(Stops);
+  return f;
+}
+
+TFillStyle TFillStyle::RadialGradient(TFloatPoint Centre, double Radius, std::vector<TGradientStop> Stops) {
+  TFillStyle f;
+  f.Kind = fkRadialGradient;
+  f.P1 = Centre, f.Radius = Radius, f.Stops = std::move(Stops);
+  return f;
+}
+
+TFillStyle TFillStyle::Texture(const TBitmap32& Image, const TFloatMatrix& ImageToDst, TWrapMode Wrap, bool Smooth) {
+  TFillStyle f;
+  f.Kind = fkTexture;
+  f.Image = &Image, f.ImageToDst = ImageToDst, f.Wrap = Wrap, f.Smooth = Smooth;
+  return f;
+}
+
+// ---- rasterising ----
+
+namespace {
+
+// cairo's fixed-point coordinates overflow far from the origin; nothing that far is visible.
+constexpr double kCoordLimit = 4e6;
+
+struct TCairoSurface {
+  cairo_surface_t* S = nullptr;
+  ~TCairoSurface() {
+    if (S) cairo_surface_destroy(S);
+  }
+};
+struct TCairo {
+  cairo_t* C = nullptr;
+  ~TCairo() {
+    if (C) cairo_destroy(C);
+  }
+};
+struct TCairoPattern {
+  cairo_pattern_t* P = nullptr;
+  ~TCairoPattern() {
+    if (P) cairo_pattern_destroy(P);
+  }
+};
+
+double Channel(TColor32 C, int Shift) { return ((C >> Shift) & 0xFF) / 255.0; }
+
+void AddStops(cairo_pattern_t* P, const std::vector<TGradientStop>& Stops) {
+  for (const TGradientStop& s : Stops)
+    cairo_pattern_add_color_stop_rgba(P, std::clamp(s.Offset, 0.0, 1.0), Channel(s.Color, 16), Channel(s.Color, 8),
+                                      Channel(s.Color, 0), Channel(s.Color, 24));
+}
+
+// The source pattern of a non-solid fill; Texture receives the premultiplied copy of the image.
+cairo_pattern_t* MakePattern(const TFillStyle& F, TCairoSurface& Texture) {
+  switch (F.Kind) {
+    case fkLinearGradient: {
+      cairo_pattern_t* p = cairo_pattern_create_linear(F.P1.X, F.P1.Y, F.P2.X, F.P2.Y);
+      AddStops(p, F.Stops);
+      return p;
+    }
+    case fkRadialGradient: {
+      cairo_pattern_t* p = cairo_pattern_create_radial(F.P1.X, F.P1.Y, 0, F.P1.X, F.P1.Y, std::max(F.Radius, 1e-6));
+      AddStops(p, F.Stops);
+      return p;
+    }
+    case fkTexture: {
+      if (!F.Image || F.Image->Empty()) return nullptr;
+      const int w = F.Image->GetWidth(), h = F.Image->GetHeight();
+      Texture.S = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+      if (cairo_surface_status(Texture.S) != CAIRO_STATUS_SUCCESS) return nullptr;
+      cairo_surface_flush(Texture.S);
+      auto* base = cairo_image_surface_get_data(Texture.S);
+      const int stride = cairo_image_surface_get_stride(Texture.S);
+      for (int y = 0; y < h; ++y) {
+        auto* d = reinterpret_cast<TColor32*>(base + std::size_t(y) * stride);
+        const TColor32* s = F.Image->GetScanLine(y);
+        for (int x = 0; x < w; ++x) d[x] = Premultiply(s[x]);
+      }
+      cairo_surface_mark_dirty(Texture.S);
+      cairo_pattern_t* p = cairo_pattern_create_for_surface(Texture.S);
+      cairo_pattern_set_extend(p, F.Wrap == wmRepeat   ? CAIRO_EXTEND_REPEAT
+                                  : F.Wrap == wmMirror ? CAIRO_EXTEND_REFLECT
+                                                       : CAIRO_EXTEND_PAD);
+      cairo_pattern_set_filter(p, F.Smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+      TFloatMatrix inv;
+      if (!F.ImageToDst.Invert(inv)) {
+        cairo_pattern_destroy(p);
+        return nullptr;
+      }
+      // cairo wants the map from user space (destination) to pattern space (image).
+      cairo_matrix_t m;
+      cairo_matrix_init(&m, inv.A, inv.B, inv.C, inv.D, inv.E, inv.F);
+      cairo_pattern_set_matrix(p, &m);
+      return p;
+    }
+    default: return nullptr;
+  }
+}
+
+bool Finite(const TFloatPoint& P) {
+  return std::isfinite(P.X) && std::isfinite(P.Y) && std::fabs(P.X) < kCoordLimit && std::fabs(P.Y) < kCoordLimit;
+}
+
+}  // namespace
+
+void RasterizePolyPolygon(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Points, const std::vector<bool>& Closed,
+                          const TFillStyle& Fill, TPolyFillMode Mode, const TStrokeStyle* Stroke, bool AntiAlias) {
+  if (Dst.Empty()) return;
+  if (Stroke && !(Stroke->Width > 0 && std::isfinite(Stroke->Width))) return;
+  // Bounds of the shape, widened by what a stroke can add.
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (const auto& poly : Points)
+    for (const TFloatPoint& p : poly) {
+      if (!Finite(p)) return;
+      l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+    }
+  if (l > r) return;
+  const double pad = Stroke ? Stroke->Width / 2 * std::max({Stroke->MiterLimit, 1.5, 1.0}) + 2 : 1;
+  const TRect box = IntersectRect(TRect(static_cast<int>(std::floor(l - pad)), static_cast<int>(std::floor(t - pad)),
+                                        static_cast<int>(std::ceil(r + pad)), static_cast<int>(std::ceil(b + pad))),
+                                  Dst.GetBoundsRect());
+  if (box.IsEmpty()) return;
+  const bool solid = Fill.Kind == fkSolid;
+  if (solid && (Fill.Color >> 24) == 0) return;
+  TCairoSurface surf;
+  surf.S = cairo_image_surface_create(solid ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, box.Width(), box.Height());
+  if (cairo_surface_status(surf.S) != CAIRO_STATUS_SUCCESS) return;
+  TCairo cr;
+  cr.C = cairo_create(surf.S);
+  cairo_translate(cr.C, -box.Left, -box.Top);
+  cairo_set_antialias(cr.C, AntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  for (std::size_t i = 0; i < Points.size(); ++i) {
+    const auto& poly = Points[i];
+    if (poly.empty()) continue;
+    cairo_move_to(cr.C, poly[0].X, poly[0].Y);
+    for (std::size_t k = 1; k < poly.size(); ++k) cairo_line_to(cr.C, poly[k].X, poly[k].Y);
+    if (!Stroke || (i < Closed.size() && Closed[i])) cairo_close_path(cr.C);
+  }
+  TCairoSurface texture;
+  TCairoPattern pattern;
+  if (solid) {
+    cairo_set_source_rgba(cr.C, 1, 1, 1, 1);
+  } else {
+    pattern.P = MakePattern(Fill, texture);
+    if (!pattern.P) return;
+    cairo_set_source(cr.C, pattern.P);
+  }
+  if (Stroke) {
+    cairo_set_line_width(cr.C, Stroke->Width);
+    cairo_set_line_join(cr.C, Stroke->Join == jsRound   ? CAIRO_LINE_JOIN_ROUND
+                              : Stroke->Join == jsBevel ? CAIRO_LINE_JOIN_BEVEL
+                                                        : CAIRO_LINE_JOIN_MITER);
+    cairo_set_line_cap(cr.C, Stroke->End == esRound    ? CAIRO_LINE_CAP_ROUND
+                             : Stroke->End == esSquare ? CAIRO_LINE_CAP_SQUARE
+                                                       : CAIRO_LINE_CAP_BUTT);
+    cairo_set_miter_limit(cr.C, std::max(1.0, Stroke->MiterLimit));
+    cairo_stroke(cr.C);
+  } else {
+    cairo_set_fill_rule(cr.C, Mode == pfWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr.C);
+  }
+  cairo_surface_flush(surf.S);
+  const auto* base = cairo_image_surface_get_data(surf.S);
+  const int stride = cairo_image_surface_get_stride(surf.S);
+  for (int y = box.Top; y < box.Bottom; ++y) {
+    TColor32* d = Dst.GetScanLine(y) + box.Left;
+    const auto* row = base + std::size_t(y - box.Top) * stride;
+    if (solid) {
+      const TColor32 c = Fill.Color;
+      for (int x = 0, n = box.Width(); x < n; ++x) {
+        // Strokes leave most of their box uncovered: skip empty runs eight at a time.
+        if ((x & 7) == 0 && x + 8 <= n) {
+          std::uint64_t eight;
+          std::memcpy(&eight, row + x, 8);
+          if (eight == 0) {
+            x += 7;
+            continue;
+          }
+        }
+        const std::uint32_t cov = row[x];
+        if (cov == 255)
+          d[x] = BlendOver(c, d[x]);
+        else if (cov)
+          d[x] = BlendOver(ScaleAlpha(c, cov), d[x]);
+      }
+    } else {
+      const auto* s = reinterpret_cast<const TColor32*>(row);
+      for (int x = 0, n = box.Width(); x < n; ++x) d[x] = BlendPremultipliedOver(s[x], d[x]);
+    }
+  }
+  Dst.Changed();
+}
+
+void PolyPolygonFS(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Points, TColor32 Color, TPolyFillMode Mode) {
+  RasterizePolyPolygon(Dst, Points, {}, TFillStyle::Solid(Color), Mode, nullptr, true);
+}
+
+void PolyPolygonFS(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Points, const TFillStyle& Fill,
+                   TPolyFillMode Mode) {
+  RasterizePolyPolygon(Dst, Points, {}, Fill, Mode, nullptr, true);
+}
+
+void PolygonFS(TBitmap32& Dst, const TArrayOfFloatPoint& Points, TColor32 Color, TPolyFillMode Mode) {
+  PolyPolygonFS(Dst, TArrayOfArrayOfFloatPoint{Points}, Color, Mode);
+}
+
+void PolylineFS(TBitmap32& Dst, const TArrayOfFloatPoint& Points, TColor32 Color, bool Closed, double StrokeWidth,
+                TJoinStyle JoinStyle, TEndStyle EndStyle, double MiterLimit) {
+  PolyPolylineFS(Dst, TArrayOfArrayOfFloatPoint{Points}, Color, Closed, StrokeWidth, JoinStyle, EndStyle, MiterLimit);
+}
+
+void PolyPolylineFS(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Points, TColor32 Color, bool Closed,
+                    double StrokeWidth, TJoinStyle JoinStyle, TEndStyle EndStyle, double MiterLimit) {
+  PolyPolylineFS(Dst, Points, TFillStyle::Solid(Color), Closed, {StrokeWidth, JoinStyle, EndStyle, MiterLimit});
+}
+
+void PolyPolylineFS(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Points, const TFillStyle& Fill, bool Closed,
+                    const TStrokeStyle& Stroke) {
+  RasterizePolyPolygon(Dst, Points, std::vector<bool>(Points.size(), Closed), Fill, pfWinding, &Stroke, true);
+}
+
+// ---- dashes ----
+
+TArrayOfArrayOfFloatPoint BuildDashedLine(const TArrayOfFloatPoint& Points, const std::vector<double>& DashArray,
+                                          double DashOffset, bool Closed) {
+  std::vector<double> pat = DashArray;
+  double total = 0;
+  for (double d : pat) {
+    if (!(d >= 0) || !std::isfinite(d)) return {Points};
+    total += d;
+  }
+  if (pat.empty() || !(total > 0) || !std::isfinite(DashOffset)) return {Points};
+  if (pat.size() % 2) {
+    pat.insert(pat.end(), DashArray.begin(), DashArray.end());
+    total *= 2;
+  }
+  TArrayOfFloatPoint pts = Points;
+  if (Closed && pts.size() > 1 && !(pts.front() == pts.back())) pts.push_back(pts.front());
+  double length = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i) length += std::hypot(pts[i].X - pts[i - 1].X, pts[i].Y - pts[i - 1].Y);
+  if (pts.size() < 2 || !(length > 0)) return {};
+  if (length / total > 1e6) return {Points};  // dashes finer than anything drawable
+
+  // Position inside the pattern at the start of the line.
+  double pos = std::fmod(DashOffset, total);
+  if (pos < 0) pos += total;
+  std::size_t idx = 0;
+  while (pos > pat[idx] || (pos == pat[idx] && pat[idx] > 0)) {
+    pos -= pat[idx];
+    idx = (idx + 1) % pat.size();
+  }
+  double left = pat[idx] - pos;  // what remains of the current entry
+  const bool startsOn = idx % 2 == 0;
+
+  TArrayOfArrayOfFloatPoint out;
+  TArrayOfFloatPoint cur;
+  if (startsOn) cur.push_back(pts[0]);
+  for (std::size_t i = 1; i < pts.size(); ++i) {
+    const TFloatPoint a = pts[i - 1], b = pts[i];
+    const double seg = std::hypot(b.X - a.X, b.Y - a.Y);
+    double done = 0;
+    while (seg - done > left) {
+      done += left;
+      const double f = done / seg;
+      const TFloatPoint p{a.X + (b.X - a.X) * f, a.Y + (b.Y - a.Y) * f};
+      if (idx % 2 == 0) {
+        cur.push_back(p);
+        if (cur.size() > 1) out.push_back(std::move(cur));
+        cur.clear();
+      } else {
+        cur.assign(1, p);
+      }
+      idx = (idx + 1) % pat.size();
+      left = pat[idx];
+    }
+    left -= seg - done;
+    if (idx % 2 == 0) cur.push_back(b);
+  }
+  if (idx % 2 == 0 && cur.size() > 1) {
+    // A dash still running at the end of a closed outline goes on into the first dash.
+    if (Closed && startsOn && !out.empty() && out.front().front() == pts.front()) {
+      cur.insert(cur.end(), out.front().begin() + 1, out.front().end());
+      out.front() = std::move(cur);
+    } else {
+      out.push_back(std::move(cur));
+    }
+  }
+  return out;
+}
+
+// ---- flattened paths ----
+
+void TFlattenedPath::SetTolerance(double Value) { FTolerance = (Value > 1e-6 && std::isfinite(Value)) ? Value : 0.25; }
+
+void TFlattenedPath::Clear() {
+  FPath.clear();
+  FClosed.clear();
+  FOpen = false;
+  FCurrent = FStart = {};
+}
+
+void TFlattenedPath::MoveTo(double X, double Y) {
+  // A figure that never got a second point is replaced.
+  if (FOpen && FPath.back().size() == 1) {
+    FPath.pop_back();
+    FClosed.pop_back();
+  }
+  FPath.push_back({{X, Y}});
+  FClosed.push_back(false);
+  FOpen = true;
+  FCurrent = FStart = {X, Y};
+}
+
+void TFlattenedPath::EnsureFigure() {
+  if (!FOpen) MoveTo(FCurrent.X, FCurrent.Y);
+}
+
+void TFlattenedPath::Add(const TFloatPoint& P) {
+  EnsureFigure();
+  if (!(FPath.back().back() == P)) FPath.back().push_back(P);
+  FCurrent = P;
+}
+
+void TFlattenedPath::LineTo(double X, double Y) { Add({X, Y}); }
+
+namespace {
+int Segments(double Deviation, double Tolerance) {
+  const double n = std::ceil(std::sqrt(Deviation / Tolerance));
+  return std::isfinite(n) ? static_cast<int>(std::clamp(n, 1.0, 1000.0)) : 1;
+}
+}  // namespace
+
+void TFlattenedPath::CurveTo(double X1, double Y1, double X2, double Y2, double X, double Y) {
+  EnsureFigure();
+  const TFloatPoint p0 = FCurrent;
+  // Chord error <= 3/4 * max second difference / n^2.
+  const double d1 = std::hypot(p0.X - 2 * X1 + X2, p0.Y - 2 * Y1 + Y2);
+  const double d2 = std::hypot(X1 - 2 * X2 + X, Y1 - 2 * Y2 + Y);
+  const int n = Segments(0.75 * std::max(d1, d2), FTolerance);
+  for (int i = 1; i <= n; ++i) {
+    const double t = double(i) / n, u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    Add({a * p0.X + b * X1 + c * X2 + d * X, a * p0.Y + b * Y1 + c * Y2 + d * Y});
+  }
+}
+
+void TFlattenedPath::ConicTo(double X1, double Y1, double X, double Y) {
+  EnsureFigure();
+  const TFloatPoint p0 = FCurrent;
+  const double dd = std::hypot(p0.X - 2 * X1 + X, p0.Y - 2 * Y1 + Y);
+  const int n = Segments(dd / 4, FTolerance);
+  for (int i = 1; i <= n; ++i) {
+    const double t = double(i) / n, u = 1 - t;
+    Add({u * u * p0.X + 2 * u * t * X1 + t * t * X, u * u * p0.Y + 2 * u * t * Y1 + t * t * Y});
+  }
+}
+
+void TFlattenedPath::Arc(double Cx, double Cy, double Rx, double Ry, double StartAngle, double Sweep) {
+  if (!std::isfinite(StartAngle) || !std::isfinite(Sweep)) return;
+  Sweep = std::clamp(Sweep, -360.0, 360.0);
+  Rx = std::fabs(Rx), Ry = std::fabs(Ry);
+  const double r = std::max(Rx, Ry);
+  // Segment angle whose sagitta equals the tolerance.
+  const double step = r > FTolerance ? 2 * std::acos(1 - FTolerance / r) : std::numbers::pi / 2;
+  const double sweepRad = std::fabs(Sweep) * std::numbers::pi / 180;
+  const int n = static_cast<int>(std::clamp(std::ceil(sweepRad / step), 1.0, 1000.0));
+  auto at = [&](double Deg) {
+    // The angle is seen from the centre; the ellipse parameter follows from it.
+    const double th = Deg * std::numbers::pi / 180;
+    const double phi = std::atan2(Rx * std::sin(th), Ry * std::cos(th));
+    return TFloatPoint{Cx + Rx * std::cos(phi), Cy + Ry * std::sin(phi)};
+  };
+  const TFloatPoint first = at(StartAngle);
+  if (FOpen)
+    Add(first);
+  else
+    MoveTo(first.X, first.Y);
+  for (int i = 1; i <= n; ++i) Add(at(StartAngle + Sweep * i / n));
+}
+
+void TFlattenedPath::ClosePath() {
+  if (!FOpen) return;
+  auto& fig = FPath.back();
+  if (fig.size() > 1 && fig.back() == fig.front()) fig.pop_back();
+  FClosed.back() = true;
+  FOpen = false;
+  FCurrent = FStart;
+}
+
+void TFlattenedPath::Rectangle(const TFloatRect& R) {
+  MoveTo(R.Left, R.Top);
+  LineTo(R.Right, R.Top);
+  LineTo(R.Right, R.Bottom);
+  LineTo(R.Left, R.Bottom);
+  ClosePath();
+}
+
+void TFlattenedPath::RoundRect(const TFloatRect& R, double Rx, double Ry) {
+  Rx = std::clamp(Rx, 0.0, R.Width() / 2), Ry = std::clamp(Ry, 0.0, R.Height() / 2);
+  if (Rx <= 0 || Ry <= 0) return Rectangle(R);
+  MoveTo(R.Left + Rx, R.Top);
+  Arc(R.Right - Rx, R.Top + Ry, Rx, Ry, 270, 90);
+  Arc(R.Right - Rx, R.Bottom - Ry, Rx, Ry, 0, 90);
+  Arc(R.Left + Rx, R.Bottom - Ry, Rx, Ry, 90, 90);
+  Arc(R.Left + Rx, R.Top + Ry, Rx, Ry, 180, 90);
+  ClosePath();
+}
+
+void TFlattenedPath::Ellipse(double Cx, double Cy, double Rx, double Ry) {
+  if (FOpen && FPath.back().size() == 1) {
+    FPath.pop_back();
+    FClosed.pop_back();
+  }
+  FOpen = false;
+  Arc(Cx, Cy, Rx, Ry, 0, 360);
+  ClosePath();
+}
+
+void TFlattenedPath::Polygon(const TArrayOfFloatPoint& Points) {
+  if (Points.empty()) return;
+  MoveTo(Points[0].X, Points[0].Y);
+  for (std::size_t i = 1; i < Points.size(); ++i) LineTo(Points[i].X, Points[i].Y);
+  ClosePath();
+}
+
+}  // namespace kw
