@@ -34,27 +34,11 @@ std::map<HWND, TWinControl*>& HandleTable() {
 TControl* gMouseControl = nullptr;
 TControl* gCaptureControl = nullptr;
 
-LRESULT ControlWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
-  TWinControl* c = TWinControl::FindControl(Wnd);
-  if (!c && Msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCT*>(L);
-    c = static_cast<TWinControl*>(cs->lpCreateParams);
-    if (c) HandleTable()[Wnd] = c;
-  }
-  if (!c) return DefWindowProc(Wnd, Msg, W, L);
-  TMessage m{Msg, W, L, 0};
-  c->WindowProc(m);
-  if (Msg == WM_NCDESTROY) HandleTable().erase(Wnd);
-  // A released form goes once its own message has returned.
-  if (Msg == CM_RELEASE && m.Result == 1) delete c;
-  return m.Result;
-}
-
 void EnsureWindowClass(const std::string& Name, UINT Style) {
   WNDCLASS wc;
   if (GetClassInfo(Name.c_str(), wc)) return;
   wc.style = Style;
-  wc.lpfnWndProc = ControlWndProc;
+  wc.lpfnWndProc = TWinControl::MainWndProc;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = Name.c_str();
   RegisterClass(wc);
@@ -594,6 +578,25 @@ TWinControl::~TWinControl() {
     delete c;
   }
   DestroyHandle();
+}
+
+LRESULT TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
+  TWinControl* c = FindControl(Wnd);
+  if (!c && Msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCT*>(L);
+    c = static_cast<TWinControl*>(cs->lpCreateParams);
+    if (c) {
+      HandleTable()[Wnd] = c;
+      c->FHandle = Wnd;  // creation messages already need the default procedure
+    }
+  }
+  if (!c) return DefWindowProc(Wnd, Msg, W, L);
+  TMessage m{Msg, W, L, 0};
+  c->WindowProc(m);
+  if (Msg == WM_NCDESTROY) HandleTable().erase(Wnd);
+  // A released form goes once its own message has returned.
+  if (Msg == CM_RELEASE && m.Result == 1) delete c;
+  return m.Result;
 }
 
 TWinControl* TWinControl::FindControl(HWND Wnd) {

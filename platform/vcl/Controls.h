@@ -388,6 +388,8 @@ class TWinControl : public TControl {
   void RecreateWnd();
   // The control that owns a window of this library, or nullptr.
   static TWinControl* FindControl(HWND Wnd);
+  // The window procedure of every window this library creates: routes into WindowProc.
+  static LRESULT MainWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 
   // Children, z-order bottom first.
   int GetControlCount() const { return static_cast<int>(FControls.size()); }
