@@ -326,13 +326,11 @@ bool TControl::CanResize(int& NewWidth, int& NewHeight) {
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
-  if (AWidth != FWidth || AHeight != FHeight) {
-    if (!CanResize(AWidth, AHeight)) {
-      AWidth = FWidth;
-      AHeight = FHeight;
-    }
-    FConstraints->Constrain(AWidth, AHeight);
+  if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) {
+    AWidth = FWidth;
+    AHeight = FHeight;
   }
+  FConstraints->Constrain(AWidth, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const bool resized = AWidth != FWidth || AHeight != FHeight;
   InvalidateControl(FVisible, false);
@@ -931,13 +929,11 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
-  if (AWidth != FWidth || AHeight != FHeight) {
-    if (!CanResize(AWidth, AHeight)) {
-      AWidth = FWidth;
-      AHeight = FHeight;
-    }
-    FConstraints->Constrain(AWidth, AHeight);
+  if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) {
+    AWidth = FWidth;
+    AHeight = FHeight;
   }
+  FConstraints->Constrain(AWidth, AHeight);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   const bool resized = AWidth != FWidth || AHeight != FHeight;
   FLeft = ALeft;
