@@ -695,6 +695,22 @@ TApplication::~TApplication() {
   DestroyComponents();
 }
 
+void TApplication::Initialize() {
+  if (!WinSysInstalled()) return;
+  SetCaptionTextPainter([](HDC DC, const TRect& Band, const std::string& Text, bool Active) {
+    TCanvas c;
+    c.SetHandle(DC);
+    c.GetBrush()->SetStyle(bsClear);
+    c.GetFont()->SetName("DejaVu Sans");
+    c.GetFont()->SetHeight(-13);
+    c.GetFont()->SetColor(static_cast<TColor>(GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
+    TRect r = Band;
+    r.Left += 8;
+    c.TextRect(r, Text, 0x4 | 0x20 | 0x800 | 0x8000);  // centred vertically, one line, end ellipsis
+    c.SetHandle(nullptr);
+  });
+}
+
 bool TApplication::ProcessMessage(MSG& Msg) {
   if (Msg.message == WM_QUIT) {
     FTerminated = true;

@@ -272,7 +272,8 @@ class TApplication : public TComponent {
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
 
-  void Initialize() {}
+  // Gives the default window frame its caption text through the canvas.
+  void Initialize();
   // Creates a form owned by the application; the first one becomes the main form.
   template <typename T>
   T* CreateForm() {

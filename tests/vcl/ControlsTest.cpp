@@ -166,8 +166,10 @@ const TAlignCase kAlign[] = {
     {"TwoRightsByPosition",
      {{alRight, {100, 0, 120, 10}, {170, 0, 190, 100}}, {alRight, {180, 0, 190, 10}, {190, 0, 200, 100}}}},
     // Children that do not fit are squeezed to nothing, never to a negative size.
-    {"Overfull", {{alTop, {0, 0, 10, 80}, {0, 0, 200, 80}}, {alTop, {0, 90, 10, 150}, {0, 80, 200, 140}},
-                  {alClient, {0, 0, 10, 10}, {0, 140, 200, 140}}}},
+    {"Overfull",
+     {{alTop, {0, 0, 10, 80}, {0, 0, 200, 80}},
+      {alTop, {0, 90, 10, 150}, {0, 80, 200, 140}},
+      {alClient, {0, 0, 10, 10}, {0, 140, 200, 140}}}},
 };
 
 class AlignLayout : public VclTest, public ::testing::WithParamInterface<TAlignCase> {};

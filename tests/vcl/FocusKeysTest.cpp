@@ -130,10 +130,8 @@ struct TDialogKeyCase {
   const char* Clicked;
 };
 const TDialogKeyCase kDialogKeys[] = {
-    {"EnterOnEditPressesDefault", 0, VK_RETURN, "OK"},
-    {"EscOnEditPressesCancel", 0, VK_ESCAPE, "Cancel"},
-    {"EnterOnOtherButtonPressesIt", 3, VK_RETURN, "Other"},
-    {"EscOnOtherButtonPressesCancel", 3, VK_ESCAPE, "Cancel"},
+    {"EnterOnEditPressesDefault", 0, VK_RETURN, "OK"},      {"EscOnEditPressesCancel", 0, VK_ESCAPE, "Cancel"},
+    {"EnterOnOtherButtonPressesIt", 3, VK_RETURN, "Other"}, {"EscOnOtherButtonPressesCancel", 3, VK_ESCAPE, "Cancel"},
     {"EnterOnCancelPressesCancel", 2, VK_RETURN, "Cancel"},
 };
 

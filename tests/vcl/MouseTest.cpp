@@ -37,9 +37,13 @@ const TEnterLeaveCase kCases[] = {
      true,
      {{Move, 'A'}, {Press, 'A'}, {Move, 'B'}, {Release, 'B'}},
      {"A:enter", "A:leave", "B:enter"}},
-    {"CaptureEndsOutsideWindowless", false, {{Move, 'A'}, {Press, 'A'}, {Move, 'O'}, {Release, 'O'}},
+    {"CaptureEndsOutsideWindowless",
+     false,
+     {{Move, 'A'}, {Press, 'A'}, {Move, 'O'}, {Release, 'O'}},
      {"A:enter", "A:leave"}},
-    {"CaptureEndsOutsideWindowed", true, {{Move, 'A'}, {Press, 'A'}, {Move, 'O'}, {Release, 'O'}},
+    {"CaptureEndsOutsideWindowed",
+     true,
+     {{Move, 'A'}, {Press, 'A'}, {Move, 'O'}, {Release, 'O'}},
      {"A:enter", "A:leave"}},
 };
 

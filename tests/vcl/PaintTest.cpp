@@ -201,9 +201,7 @@ const TCanvasCase kCanvas[] = {
        C.Polygon({{0, 0}, {20, 0}, {0, 20}});
      },
      {{{3, 3}, kBlue}, {{18, 18}, kWhite}}},
-    {"PixelsSetAndGet",
-     [](TCanvas& C) { C.SetPixel(7, 8, clRed); },
-     {{{7, 8}, kRed}, {{8, 8}, kWhite}}},
+    {"PixelsSetAndGet", [](TCanvas& C) { C.SetPixel(7, 8, clRed); }, {{{7, 8}, kRed}, {{8, 8}, kWhite}}},
 };
 
 TEST(Canvas, DrawsOnBitmaps) {
