@@ -569,6 +569,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   Destroying();
+  // Leave the parent while still a windowed control, so that it drops us from its tab list.
+  if (FParent) FParent->RemoveControl(this);
   // Children still attached go with their parent.
   while (!FControls.empty()) {
     TControl* c = FControls.back();

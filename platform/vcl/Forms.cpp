@@ -849,7 +849,9 @@ void TApplication::CancelHint() {
 // ---- globals --------------------------------------------------------------------------------
 
 namespace {
+std::unique_ptr<TScreen>& ScreenSlot();
 std::unique_ptr<TApplication>& AppSlot() {
+  ScreenSlot();  // constructed first, so that it outlives the application's forms at exit
   static std::unique_ptr<TApplication> app;
   return app;
 }

@@ -320,3 +320,46 @@ TEST_F(VclTest, ScalingForDpiScalesChildBounds) {
 }  // namespace
 
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// A destroyed windowed child used to stay in its parent's tab list.
+TEST_F(VclTest, DestroyedWindowedChildLeavesTheTabOrder) {
+  TForm* f = MakeForm();
+  auto* a = Make<TEdit>(f, {10, 10, 100, 30});
+  auto* b = Make<TEdit>(f, {10, 40, 100, 60});
+  auto* c = Make<TEdit>(f, {10, 70, 100, 90});
+  delete b;
+  EXPECT_EQ(c->GetTabOrder(), 1);
+  std::vector<TWinControl*> order;
+  f->GetTabOrderList(order);
+  EXPECT_EQ(order, (std::vector<TWinControl*>{a, c}));
+  a->SetFocus();
+  Run();
+  Drv.KeyPress(VK_TAB);
+  Run();
+  EXPECT_TRUE(c->Focused());
+}
+
+// Deleting a parent takes its still-attached children with it.
+TEST_F(VclTest, DeletingAParentDeletesItsChildren) {
+  TForm* f = MakeForm();
+  auto* p = Make<TPanel>(f, {0, 0, 100, 100});
+  auto* inner = Make<TPanel>(p, {0, 0, 50, 50});
+  bool innerGone = false;
+  struct TProbe : TComponent {
+    bool* Flag;
+    TProbe(TComponent* Owner, bool* F) : TComponent(Owner), Flag(F) {}
+    ~TProbe() override { *Flag = true; }
+  };
+  new TProbe(inner, &innerGone);
+  const int before = f->GetComponentCount();
+  delete p;
+  EXPECT_TRUE(innerGone);
+  EXPECT_EQ(f->GetComponentCount(), before - 2);
+  EXPECT_EQ(f->GetControlCount(), 0);
+}
+
+}  // namespace
+}  // namespace kw::test
