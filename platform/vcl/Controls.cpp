@@ -1047,13 +1047,21 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     if (!c->FVisible && !c->IsDesigning()) continue;
     if (c->FControlStyle.Contains(csNoDesignVisible) && c->IsDesigning()) continue;
     if (c->FWidth <= 0 || c->FHeight <= 0 || !RectVisible(DC, c->GetBoundsRect())) continue;
-    const int saved = SaveDC(DC);
+    // The context and the child's paint-copy state come back even when the child's
+    // painting raises.
+    struct TRestore {
+      HDC DC;
+      int Saved;
+      TControl* Child;
+      ~TRestore() {
+        Child->FControlState -= csPaintCopy;
+        RestoreDC(DC, Saved);
+      }
+    } restore{DC, SaveDC(DC), c};
     OffsetViewportOrgEx(DC, c->FLeft, c->FTop, nullptr);
     IntersectClipRect(DC, 0, 0, c->FWidth, c->FHeight);
     if (FControlState.Contains(csPaintCopy)) c->FControlState += csPaintCopy;
     c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    c->FControlState -= csPaintCopy;
-    RestoreDC(DC, saved);
   }
 }
 

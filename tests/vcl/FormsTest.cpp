@@ -344,6 +344,24 @@ TEST_F(VclTest, BadFormFilesFailCleanly) {
   }
 }
 
+TEST_F(VclTest, FormFromABinaryStreamMatchesTheText) {
+  TEventHandlers handlers;
+  int clicks = 0;
+  handlers.Add<TNotifyEvent>("FormShow", [](TObject*) {});
+  handlers.Add<TNotifyEvent>("Button1Click", [&](TObject*) { ++clicks; });
+  TStringStream text(kOrderForm);
+  TMemoryStream binary;
+  ObjectTextToBinary(text, binary);
+  binary.SetPosition(0);
+  auto* f = new TOrderForm(GetApplication());
+  ReadForm(f, binary, &handlers);
+  ASSERT_NE(f->Button1, nullptr);
+  EXPECT_EQ(f->Edit1->GetText(), "Ada");
+  EXPECT_EQ(f->Button1->GetParent(), f->Panel1);
+  f->Button1->Click();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(VclTest, MissingFormFileIsAnError) {
   TForm f(nullptr);
   EXPECT_THROW(ReadFormFromFile(&f, "/nonexistent/form.txt"), EFOpenError);

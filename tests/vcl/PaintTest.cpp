@@ -306,3 +306,72 @@ TEST(Picture, UnknownContentIsAnError) {
 }  // namespace
 
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// What a transparent skinned control does to get the picture behind it: the parent paints
+// its background and windowless children into a memory context moved to the control.
+TEST_F(VclTest, ParentPaintsIntoACallersContextWithPaintCopyState) {
+  TForm* f = MakeForm();
+  f->SetColor(clBlue);
+  auto* box = Make<TPaintBox>(f, {20, 20, 40, 40});
+  bool copyState = false;
+  box->SetOnPaint([&](TObject*) {
+    copyState = box->GetControlState().Contains(csPaintCopy);
+    box->GetCanvas()->GetBrush()->SetColor(clRed);
+    box->GetCanvas()->FillRect({0, 0, 20, 20});
+  });
+  // Capture the parent area (10, 10)-(50, 50).
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap32(40, 40);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  const int saved = SaveDC(dc);
+  SetViewportOrgEx(dc, -10, -10, nullptr);
+  f->SetControlState(f->GetControlState() + TControlState{csPaintCopy});
+  f->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+  f->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  f->SetControlState(f->GetControlState() - TControlState{csPaintCopy});
+  RestoreDC(dc, saved);
+  TBitmap32* pixels = GetBitmap32(bmp);
+  EXPECT_EQ(pixels->GetPixel(2, 2), kBlue);
+  EXPECT_EQ(pixels->GetPixel(15, 15), kRed);  // the box at (20, 20) of the parent
+  EXPECT_EQ(pixels->GetPixel(35, 35), kBlue);
+  EXPECT_TRUE(copyState);
+  EXPECT_FALSE(box->GetControlState().Contains(csPaintCopy));
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+TEST_F(VclTest, ChildPaintThatRaisesLeavesTheContextAndStateRestored) {
+  TForm* f = MakeForm();
+  auto* box = Make<TPaintBox>(f, {20, 20, 40, 40});
+  box->SetOnPaint([](TObject*) { throw EInvalidOperation("paint failed"); });
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap32(40, 40);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  f->SetControlState(f->GetControlState() + TControlState{csPaintCopy});
+  EXPECT_THROW(f->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0), EInvalidOperation);
+  f->SetControlState(f->GetControlState() - TControlState{csPaintCopy});
+  POINT org{1, 1};
+  GetViewportOrgEx(dc, org);
+  EXPECT_EQ(org, TPoint(0, 0));
+  RECT clip;
+  GetClipBox(dc, clip);
+  EXPECT_EQ(clip, TRect(0, 0, 40, 40));
+  EXPECT_FALSE(box->GetControlState().Contains(csPaintCopy));
+  EXPECT_FALSE(box->GetCanvas()->GetLocked());
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace kw::test
