@@ -1,12 +1,13 @@
 // The KwSkin gallery: opens the main form described by a text form file (embedded, or the
 // file given as the first argument), clicks its OK button through scripted input on the
-// headless display, and renders the window to gallery.png.
+// headless display, and renders the window to gallery.png beside the program.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "drivers/headless/HeadlessDriver.h"
 #include "platform/codecs/PngImage.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Resources.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gallery: no picture of the form\n");
     return 1;
   }
-  const std::string out = (std::filesystem::current_path() / "gallery.png").string();
+  // Next to the program, so that running the demo leaves the source tree clean.
+  const std::string out = (std::filesystem::path(GetAppDir()) / "gallery.png").string();
   SavePNG(*shot, out);
   std::printf("KwSkin gallery: %s (%s)\n", form->GetCaption().c_str(), form->StatusLabel->GetCaption().c_str());
   std::printf("%s\n", out.c_str());
