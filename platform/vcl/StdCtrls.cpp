@@ -384,6 +384,8 @@ KW_PUBLISHED(TCheckBox, TCustomControl) {
 }
 
 KW_PUBLISHED(TEdit, TCustomControl) {
+  // Edits are usually described by their Text; it is the caption under another name.
+  Property("Text", &TEdit::GetText, &TEdit::SetText).Stored(false);
   Property("ReadOnly", &TEdit::GetReadOnly, &TEdit::SetReadOnly).Default(false);
   Event("OnChange", &TEdit::GetOnChange, &TEdit::SetOnChange);
 }

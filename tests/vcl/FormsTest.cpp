@@ -253,7 +253,7 @@ const char* kOrderForm = R"(object OrderForm: TOrderForm
     Top = 10
     Width = 150
     Height = 21
-    Caption = 'Ada'
+    Text = 'Ada'
     TabStop = True
   end
   object Check1: TCheckBox
