@@ -370,3 +370,44 @@ TEST_F(VclTest, MissingFormFileIsAnError) {
 }  // namespace
 
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+TEST_F(VclTest, MovingToAMonitorOfAnotherDpiScalesTheForm) {
+  Drv.SetMonitors(
+      {{{0, 0, 1280, 800}, {0, 0, 1280, 800}, 96, true}, {{1280, 0, 2560, 800}, {1280, 0, 2560, 800}, 144, false}});
+  TForm* f = MakeForm({100, 100, 500, 400});
+  auto* p = Make<TPanel>(f, {10, 20, 110, 60});
+  int scaled = 0;
+  TWndMethod old = f->WindowProc;
+  f->WindowProc = [&](TMessage& M) {
+    if (M.Msg == WM_DPICHANGED) ++scaled;
+    old(M);
+  };
+  f->SetBounds(1400, 100, 400, 300);
+  Run();
+  f->WindowProc = old;
+  ASSERT_EQ(scaled, 1);
+  EXPECT_EQ(f->GetPixelsPerInch(), 144);
+  EXPECT_EQ(p->GetBoundsRect(), TRect(15, 30, 165, 90));
+}
+
+TEST_F(VclTest, FormDesignedAtAnotherDpiIsScaledWhenLoaded) {
+  const char* text = R"(object F: TOrderForm
+  PixelsPerInch = 192
+  object Panel1: TPanel
+    Left = 20
+    Top = 40
+    Width = 200
+    Height = 80
+  end
+end
+)";
+  auto* f = new TOrderForm(GetApplication());
+  ReadFormFromText(f, text);
+  EXPECT_EQ(f->Panel1->GetBoundsRect(), TRect(10, 20, 110, 60));
+}
+
+}  // namespace
+}  // namespace kw::test
