@@ -411,3 +411,39 @@ end
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// A skin hook sees the showing change first; the real show happens when it passes it on.
+TEST_F(VclTest, ShowHappensInsideTheShowingChangeNotification) {
+  TForm* f = MakeForm({100, 100, 400, 300}, false);
+  std::vector<std::string> log;
+  bool pass = false;
+  TWndMethod old = f->WindowProc;
+  f->WindowProc = [&](TMessage& M) {
+    if (M.Msg == CM_SHOWINGCHANGED) {
+      log.push_back("showing");
+      if (!pass) return;  // swallowed: nothing appears
+      old(M);
+      log.push_back("showing done");
+      return;
+    }
+    if (M.Msg == WM_WINDOWPOSCHANGED && (reinterpret_cast<WINDOWPOS*>(M.LParam)->flags & SWP_SHOWWINDOW))
+      log.push_back("shown");
+    old(M);
+  };
+  f->Show();
+  Run();
+  EXPECT_FALSE(IsWindowVisible(f->GetHandle()));
+  f->Hide();
+  pass = true;
+  f->Show();
+  Run();
+  f->WindowProc = old;
+  EXPECT_TRUE(IsWindowVisible(f->GetHandle()));
+  EXPECT_EQ(log, (std::vector<std::string>{"showing", "showing", "showing", "shown", "showing done"}));
+}
+
+}  // namespace
+}  // namespace kw::test
