@@ -447,3 +447,43 @@ TEST_F(VclTest, ShowHappensInsideTheShowingChangeNotification) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+class TTimersModule : public TDataModule {
+ public:
+  using TDataModule::TDataModule;
+  TTimer* Ticker = nullptr;
+};
+
+}  // namespace
+
+KW_PUBLISHED(TTimersModule, TDataModule) { Field("Ticker", &TTimersModule::Ticker); }
+
+namespace {
+
+TEST_F(VclTest, DataModuleFromTextRunsItsTimerEvents) {
+  TEventHandlers handlers;
+  int ticks = 0;
+  handlers.Add<TNotifyEvent>("TickerTimer", [&](TObject*) { ++ticks; });
+  auto* m = new TTimersModule(GetApplication());
+  ReadFormFromText(m,
+                   "object Timers: TTimersModule\n"
+                   "  object Ticker: TTimer\n"
+                   "    Interval = 40\n"
+                   "    OnTimer = TickerTimer\n"
+                   "  end\n"
+                   "end\n",
+                   &handlers);
+  ASSERT_NE(m->Ticker, nullptr);
+  EXPECT_EQ(m->Ticker->GetInterval(), 40u);
+  Drv.Advance(130);
+  EXPECT_EQ(ticks, 3);
+  delete m;
+  Drv.Advance(100);
+  EXPECT_EQ(ticks, 3);
+}
+
+}  // namespace
+}  // namespace kw::test
