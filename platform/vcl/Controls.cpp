@@ -484,6 +484,12 @@ void TControl::SetCursor(TCursor Value) {
   Perform(CM_CURSORCHANGED);
 }
 
+void TControl::SetStyleElements(TStyleElements Value) {
+  if (FStyleElements == Value) return;
+  FStyleElements = Value;
+  Invalidate();
+}
+
 void TControl::SetPopupMenu(TComponent* Value) {
   if (FPopupMenu == Value) return;
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
@@ -1406,6 +1412,8 @@ KW_PUBLISHED(TControl, TComponent) {
   Property("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont).Default(true);
   Property("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
   Property("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Default(false);
+  Property("StyleElements", &TControl::GetStyleElements, &TControl::SetStyleElements)
+      .Default(TStyleElements{seFont, seClient, seBorder});
   Property("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(true);
   Event("OnCanResize", &TControl::GetOnCanResize, &TControl::SetOnCanResize);
   Event("OnClick", &TControl::GetOnClick, &TControl::SetOnClick);

@@ -119,6 +119,9 @@ using TControlStyle = TSet<TControlStyleFlag>;
 enum TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateFlag>;
 enum TDragKind : std::uint8_t { dkDrag, dkDock };
+// Which parts of a control a visual style may restyle; skinned controls switch them off.
+enum TStyleElement : std::uint8_t { seFont, seClient, seBorder };
+using TStyleElements = TSet<TStyleElement>;
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 using TCursor = std::int16_t;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
@@ -256,6 +259,8 @@ class TControl : public TComponent {
   TCursor GetDragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
   bool GetMouseInClient() const { return FMouseInClient; }
+  TStyleElements GetStyleElements() const { return FStyleElements; }
+  void SetStyleElements(TStyleElements Value);
   bool IsColorStored() const { return !FParentColor; }
   bool IsFontStored() const { return !FParentFont; }
 
@@ -348,6 +353,7 @@ class TControl : public TComponent {
   TCursor FDragCursor = crDrag;
   int FCurrentPPI = 96;
   bool FMouseInClient = false;
+  TStyleElements FStyleElements{seFont, seClient, seBorder};
   // Anchor distances to the parent's right and bottom edges, kept for anchored layouts.
   int FAnchorRight = 0, FAnchorBottom = 0;
   bool FAnchorsKnown = false;
