@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
@@ -18,13 +19,12 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Paint.h"
 #include "platform/win/WinSystem.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw {
 
 namespace {
 
-constexpr TColor kClWindow = static_cast<TColor>(0xFF000005u);
 
 std::map<HWND, TWinControl*>& HandleTable() {
   static std::map<HWND, TWinControl*> table;
@@ -143,7 +143,7 @@ void TSizeConstraints::Changed() {
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner),
       FFont(std::make_unique<TFont>()),
-      FColor(kClWindow),
+      FColor(clWindow),
       FConstraints(std::make_unique<TSizeConstraints>(this)) {
   WindowProc = [this](TMessage& M) { WndProc(M); };
   FFont->SetOnChange([this](TObject*) { FontChanged(); });

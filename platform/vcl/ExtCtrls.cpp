@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinSystem.h"
@@ -9,9 +10,6 @@
 namespace kw {
 
 namespace {
-constexpr TColor kClBtnFace = static_cast<TColor>(0xFF00000Fu);
-constexpr TColor kClBtnShadow = static_cast<TColor>(0xFF000010u);
-constexpr TColor kClBtnHighlight = static_cast<TColor>(0xFF000014u);
 
 // Live timers by id: a tick of a timer destroyed meanwhile finds nothing.
 std::map<UINT_PTR, TTimer*>& Timers() {
@@ -77,7 +75,7 @@ void TTimer::Timer() {
 TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   FControlStyle += csAcceptsControls;
   FControlStyle += csOpaque;
-  FColor = kClBtnFace;
+  FColor = clBtnFace;
   FParentColor = false;
   FWidth = 185;
   FHeight = 41;
@@ -110,8 +108,8 @@ void TPanel::Paint() {
   c->GetBrush()->SetColor(FColor);
   c->FillRect(r);
   if (FBevelOuter == bvRaised || FBevelOuter == bvLowered) {
-    const TColor tl = FBevelOuter == bvRaised ? kClBtnHighlight : kClBtnShadow;
-    const TColor br = FBevelOuter == bvRaised ? kClBtnShadow : kClBtnHighlight;
+    const TColor tl = FBevelOuter == bvRaised ? clBtnHighlight : clBtnShadow;
+    const TColor br = FBevelOuter == bvRaised ? clBtnShadow : clBtnHighlight;
     c->GetBrush()->SetColor(tl);
     c->FillRect({r.Left, r.Top, r.Right, r.Top + 1});
     c->FillRect({r.Left, r.Top, r.Left + 1, r.Bottom});

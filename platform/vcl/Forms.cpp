@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/classes/FormStreams.h"
+#include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Resources.h"
@@ -19,14 +20,11 @@
 #include "platform/win/Paint.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw {
 
 namespace {
-constexpr TColor kClBtnFace = static_cast<TColor>(0xFF00000Fu);
-constexpr TColor kClInfoBk = static_cast<TColor>(0xFF000018u);
-constexpr TColor kClInfoText = static_cast<TColor>(0xFF000017u);
 }  // namespace
 
 // ---- TScrollingWinControl ---------------------------------------------------------------
@@ -55,7 +53,7 @@ int TMonitor::GetPixelsPerInch() const { return static_cast<int>(GetDpiForMonito
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
   FVisible = false;
-  FColor = kClBtnFace;
+  FColor = clBtnFace;
   FParentColor = false;
   FParentFont = false;
   FLeft = 100;
@@ -640,10 +638,10 @@ void TScreen::SetActiveForm(TCustomForm* Form) {
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
   FVisible = false;
-  FColor = kClInfoBk;
+  FColor = clInfoBk;
   FParentColor = false;
   FParentFont = false;
-  FFont->SetColor(kClInfoText);
+  FFont->SetColor(clInfoText);
 }
 
 void THintWindow::CreateParams(TCreateParams& Params) {
@@ -695,21 +693,7 @@ TApplication::~TApplication() {
   DestroyComponents();
 }
 
-void TApplication::Initialize() {
-  if (!WinSysInstalled()) return;
-  SetCaptionTextPainter([](HDC DC, const TRect& Band, const std::string& Text, bool Active) {
-    TCanvas c;
-    c.SetHandle(DC);
-    c.GetBrush()->SetStyle(bsClear);
-    c.GetFont()->SetName("DejaVu Sans");
-    c.GetFont()->SetHeight(-13);
-    c.GetFont()->SetColor(static_cast<TColor>(GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
-    TRect r = Band;
-    r.Left += 8;
-    c.TextRect(r, Text, 0x4 | 0x20 | 0x800 | 0x8000);  // centred vertically, one line, end ellipsis
-    c.SetHandle(nullptr);
-  });
-}
+void TApplication::Initialize() {}
 
 bool TApplication::ProcessMessage(MSG& Msg) {
   if (Msg.message == WM_QUIT) {

@@ -1,5 +1,6 @@
 #include "platform/vcl/StdCtrls.h"
 
+#include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/vcl/Forms.h"
@@ -8,12 +9,6 @@
 namespace kw {
 
 namespace {
-constexpr TColor kClBtnFace = static_cast<TColor>(0xFF00000Fu);
-constexpr TColor kClBtnShadow = static_cast<TColor>(0xFF000010u);
-constexpr TColor kClBtnHighlight = static_cast<TColor>(0xFF000014u);
-constexpr TColor kClWindow = static_cast<TColor>(0xFF000005u);
-constexpr TColor kClHighlight = static_cast<TColor>(0xFF00000Du);
-constexpr TColor kClGrayText = static_cast<TColor>(0xFF000011u);
 constexpr unsigned kDtCenter = 0x1, kDtRight = 0x2, kDtVCenter = 0x4, kDtWordBreak = 0x10, kDtSingleLine = 0x20,
                    kDtCalcRect = 0x400;
 
@@ -124,7 +119,7 @@ void TLabel::Paint() {
     c->FillRect(r);
   }
   c->GetBrush()->SetStyle(bsClear);
-  if (!FEnabled) c->GetFont()->SetColor(kClGrayText);
+  if (!FEnabled) c->GetFont()->SetColor(clGrayText);
   static const unsigned kAlign[] = {0, kDtRight, kDtCenter};
   c->TextRect(r, FText, kAlign[FAlignment] | (FWordWrap ? kDtWordBreak : 0u));
 }
@@ -135,7 +130,7 @@ TButton::TButton(TComponent* AOwner) : TCustomControl(AOwner) {
   FWidth = 75;
   FHeight = 25;
   FTabStop = true;
-  FColor = kClBtnFace;
+  FColor = clBtnFace;
   FParentColor = false;
   FControlStyle -= csDoubleClicks;
 }
@@ -221,16 +216,16 @@ void TButton::Paint() {
     r.Inflate(-1, -1);
   }
   if (FDown)
-    DrawEdge(c, r, kClBtnShadow, kClBtnHighlight);
+    DrawEdge(c, r, clBtnShadow, clBtnHighlight);
   else
-    DrawEdge(c, r, kClBtnHighlight, kClBtnShadow);
+    DrawEdge(c, r, clBtnHighlight, clBtnShadow);
   c->GetBrush()->SetStyle(bsClear);
-  if (!FEnabled) c->GetFont()->SetColor(kClGrayText);
+  if (!FEnabled) c->GetFont()->SetColor(clGrayText);
   TRect tr = r;
   if (FDown) tr.Offset(1, 1);
   c->TextRect(tr, FText, kDtCenter | kDtVCenter | kDtSingleLine);
   if (Focused()) {
-    c->GetBrush()->SetColor(kClHighlight);
+    c->GetBrush()->SetColor(clHighlight);
     c->FrameRect(r.Inflated(-3, -3));
   }
 }
@@ -241,7 +236,7 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TCustomControl(AOwner) {
   FWidth = 97;
   FHeight = 17;
   FTabStop = true;
-  FColor = kClBtnFace;
+  FColor = clBtnFace;
 }
 
 void TCheckBox::SetChecked(bool Value) {
@@ -288,9 +283,9 @@ void TCheckBox::Paint() {
   c->FillRect(r);
   const int box = 13, top = (r.Height() - box) / 2;
   const TRect b = Bounds(0, top, box, box);
-  c->GetBrush()->SetColor(kClWindow);
+  c->GetBrush()->SetColor(clWindow);
   c->FillRect(b);
-  DrawEdge(c, b, kClBtnShadow, kClBtnHighlight);
+  DrawEdge(c, b, clBtnShadow, clBtnHighlight);
   if (FChecked) {
     c->GetPen()->SetColor(clBlack);
     c->GetPen()->SetWidth(2);
@@ -310,7 +305,7 @@ TEdit::TEdit(TComponent* AOwner) : TCustomControl(AOwner) {
   FWidth = 121;
   FHeight = 21;
   FTabStop = true;
-  FColor = kClWindow;
+  FColor = clWindow;
   FParentColor = false;
   FCursor = crIBeam;
 }
@@ -352,7 +347,7 @@ void TEdit::Paint() {
   const TRect r = GetClientRect();
   c->GetBrush()->SetColor(FColor);
   c->FillRect(r);
-  DrawEdge(c, r, kClBtnShadow, kClBtnHighlight);
+  DrawEdge(c, r, clBtnShadow, clBtnHighlight);
   c->GetBrush()->SetStyle(bsClear);
   TRect tr = r.Inflated(-3, -1);
   c->TextRect(tr, FText, kDtVCenter | kDtSingleLine | 0x800);

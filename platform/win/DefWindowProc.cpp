@@ -452,7 +452,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     case WM_QUERYOPEN: return TRUE;
     case WM_SETTEXT:
       w->Text = L ? reinterpret_cast<const char*>(L) : "";
-      if (HasCaption(w->Style)) w->NcPaintNeeded = true;
+      if (HasCaption(w->Style) || !w->Parent) w->NcPaintNeeded = true;
       return TRUE;
     case WM_GETTEXT: {
       char* buf = reinterpret_cast<char*>(L);

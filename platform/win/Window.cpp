@@ -406,11 +406,9 @@ std::string GetClassName(HWND Wnd) {
 }
 
 BOOL SetWindowText(HWND Wnd, const std::string& Text) {
-  TWindowRec* w = S().Find(Wnd);
-  if (!w) return FALSE;
-  w->Text = Text;
-  if (!w->Parent) w->NcPaintNeeded = true;
-  return TRUE;
+  if (!S().Find(Wnd)) return FALSE;
+  // Through the window procedure, so subclasses and controls see the change.
+  return SendMessage(Wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text.c_str())) ? TRUE : FALSE;
 }
 
 std::string GetWindowText(HWND Wnd) {

@@ -17,7 +17,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinSystem.h"
-#include "platform/win/Windows.h"
+#include "platform/win/Window.h"
 
 namespace kw::test {
 
