@@ -1,11 +1,15 @@
 // The KwSkin gallery: opens the main form described by a text form file (embedded, or the
-// file given as the first argument), clicks its OK button through scripted input on the
-// headless display, and renders the window to gallery.png beside the program.
+// file given as an argument).
+//   With a display (x11 driver): a real window until it is closed; --screenshot [FILE] waits
+//   until the form is on screen, writes the X screen to FILE (gallery-screen.png) and exits.
+//   Without one (headless driver, or --headless): clicks the OK button through scripted
+//   input and renders the window to gallery.png beside the program.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "drivers/headless/HeadlessDriver.h"
+#include "drivers/select/PlatformDriver.h"
 #include "platform/codecs/PngImage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Resources.h"
@@ -65,8 +69,40 @@ class TDiscLayer : public TPositionedLayer {
 
 int main(int argc, char** argv) {
   using namespace kw;
-  THeadlessDriver driver;
-  TWinSystemScope scope(&driver);
+  std::string formFile, screenshot;
+  bool wantScreenshot = false, forceHeadless = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--headless") {
+      forceHeadless = true;
+    } else if (a == "--screenshot") {
+      wantScreenshot = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') screenshot = argv[++i];
+    } else if (!a.empty() && a[0] != '-') {
+      formFile = a;
+    } else {
+      std::fprintf(stderr, "usage: kw_gallery [--headless] [--screenshot [FILE]] [FORM.kfm]\n");
+      return 2;
+    }
+  }
+  std::unique_ptr<IWinDriver> driver;
+  TDriverChoice choice{"headless", ""};
+  try {
+    if (forceHeadless)
+      driver = std::make_unique<THeadlessDriver>();
+    else
+      driver = CreatePlatformDriver(&choice);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "gallery: %s\n", e.what());
+    return 1;
+  }
+  if (!choice.Message.empty()) std::fprintf(stderr, "gallery: %s\n", choice.Message.c_str());
+  auto* headless = dynamic_cast<THeadlessDriver*>(driver.get());
+  if (wantScreenshot && headless) {
+    std::fprintf(stderr, "gallery: --screenshot needs a display (DISPLAY or KWSKIN_DRIVER=x11)\n");
+    return 1;
+  }
+  TWinSystemScope scope(driver.get());
   GetApplication()->Initialize();
 
   TGalleryForm* form = nullptr;
@@ -103,8 +139,8 @@ int main(int argc, char** argv) {
 
   try {
     form = new TGalleryForm(GetApplication());
-    if (argc > 1)
-      ReadFormFromFile(form, argv[1], &handlers);
+    if (!formFile.empty())
+      ReadFormFromFile(form, formFile, &handlers);
     else
       ReadFormFromResource(form, &handlers);
   } catch (const Exception& e) {
@@ -119,12 +155,41 @@ int main(int argc, char** argv) {
 
   GetApplication()->SetMainForm(form);
   form->Show();
-  driver.RunUntilIdle();
-  driver.Click(form->OkButton->ClientToScreen({40, 12}));
-  driver.MoveMouse(form->ClientToScreen({470, 250}));
-  driver.RunUntilIdle();
 
-  auto shot = driver.SnapshotWindow(form->GetHandle());
+  if (!headless) {
+    // A real display: the user drives the form; a screenshot run waits for it to show.
+    TTimer shotTimer(nullptr);
+    bool shotOk = true;
+    if (wantScreenshot) {
+      if (screenshot.empty()) screenshot = (std::filesystem::path(GetAppDir()) / "gallery-screen.png").string();
+      shotTimer.SetInterval(800);
+      shotTimer.SetOnTimer([&](TObject*) {
+        shotTimer.SetEnabled(false);
+        TBitmap32 screen;
+        shotOk = CaptureScreen(driver.get(), screen);
+        if (shotOk) SavePNG(screen, screenshot);
+        GetApplication()->Terminate();
+      });
+      shotTimer.SetEnabled(true);
+    }
+    GetApplication()->Run();
+    if (wantScreenshot) {
+      if (!shotOk) {
+        std::fprintf(stderr, "gallery: the screen could not be read\n");
+        return 1;
+      }
+      std::printf("%s\n", screenshot.c_str());
+    }
+    SetApplication(nullptr);
+    return 0;
+  }
+
+  headless->RunUntilIdle();
+  headless->Click(form->OkButton->ClientToScreen({40, 12}));
+  headless->MoveMouse(form->ClientToScreen({470, 250}));
+  headless->RunUntilIdle();
+
+  auto shot = headless->SnapshotWindow(form->GetHandle());
   if (!shot) {
     std::fprintf(stderr, "gallery: no picture of the form\n");
     return 1;

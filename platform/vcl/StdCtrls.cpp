@@ -81,6 +81,12 @@ void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
 }
 
+// Sizing waits for the whole caption and font of a form file.
+void TLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
 void TLabel::AdjustBounds() {
   if (!FAutoSize || IsLoading()) return;
   TRect r{0, 0, FWordWrap ? FWidth : 0, 0};

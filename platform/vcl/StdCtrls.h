@@ -24,6 +24,7 @@ class TLabel : public TGraphicControl {
 
  protected:
   void Paint() override;
+  void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void AdjustBounds();
 

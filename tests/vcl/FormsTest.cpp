@@ -2,6 +2,7 @@
 // from text form files with their controls, values and events.
 #include "VclTestSupport.h"
 #include "platform/classes/FormStreams.h"
+#include "platform/text/DrawText.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Paint.h"
@@ -284,6 +285,9 @@ TEST_F(VclTest, FormFromTextHasControlsValuesAndEvents) {
   EXPECT_EQ(f->Label1->GetFont()->GetColor(), clRed);
   EXPECT_TRUE(f->Label1->GetFont()->GetStyle().Contains(fsBold));
   EXPECT_FALSE(f->Label1->GetParentFont());
+  // An auto-sized label measures its caption once the form file is read (regression: it
+  // kept its default width and clipped the caption).
+  EXPECT_EQ(f->Label1->GetWidth(), TextWidth(*f->Label1->GetFont(), "Name"));
   EXPECT_EQ(f->Edit1->GetText(), "Ada");
   EXPECT_TRUE(f->Check1->GetChecked());
   EXPECT_EQ(f->Button1->GetModalResult(), mrOk);
