@@ -49,24 +49,29 @@ class TMemDC {
 };
 
 // One pass of the running-sum box filter over N pixels spaced Step apart. Ext is scratch of
-// N + 2 * Radius + 1 entries.
-void BoxPass(TColor32* P, int N, int Step, int Radius, std::vector<TintRGB>& Ext) {
+// N + 2 * Radius + 1 entries; Div[s] = s div d for every window sum s.
+void BoxPass(TColor32* P, int N, std::ptrdiff_t Step, int Radius, std::vector<TintRGB>& Ext,
+             const std::vector<std::uint8_t>& Div) {
   const int d = 2 * Radius + 1;
-  // Ext[k] = sum of the extended line's first k pixels.
-  Ext[0] = {};
-  for (int k = 0; k < N + 2 * Radius; ++k) {
-    const int src = std::clamp(k - Radius, 0, N - 1);
-    const TColor32 c = P[static_cast<std::ptrdiff_t>(src) * Step];
-    Ext[k + 1].iB = Ext[k].iB + BlueComponent(c);
-    Ext[k + 1].iG = Ext[k].iG + GreenComponent(c);
-    Ext[k + 1].iR = Ext[k].iR + RedComponent(c);
-  }
+  // Ext[k] = sum of the extended line's first k pixels (the ends repeated Radius times).
+  TintRGB acc;
+  int k = 0;
+  Ext[k++] = acc;
+  auto add = [&](TColor32 c) {
+    acc.iB += BlueComponent(c);
+    acc.iG += GreenComponent(c);
+    acc.iR += RedComponent(c);
+    Ext[k++] = acc;
+  };
+  for (int i = 0; i < Radius; ++i) add(P[0]);
+  for (int i = 0; i < N; ++i) add(P[i * Step]);
+  for (int i = 0; i < Radius; ++i) add(P[(N - 1) * Step]);
   for (int x = 0; x < N; ++x) {
-    TColor32& c = P[static_cast<std::ptrdiff_t>(x) * Step];
-    const int b = (Ext[x + d].iB - Ext[x].iB) / d;
-    const int g = (Ext[x + d].iG - Ext[x].iG) / d;
-    const int r = (Ext[x + d].iR - Ext[x].iR) / d;
-    c = (c & 0xFF000000u) | (TColor32(r) << 16) | (TColor32(g) << 8) | TColor32(b);
+    TColor32& c = P[x * Step];
+    const TintRGB& hi = Ext[x + d];
+    const TintRGB& lo = Ext[x];
+    c = (c & 0xFF000000u) | (TColor32(Div[hi.iR - lo.iR]) << 16) | (TColor32(Div[hi.iG - lo.iG]) << 8) |
+        TColor32(Div[hi.iB - lo.iB]);
   }
 }
 
@@ -94,11 +99,15 @@ void KwBoxBlur(TBitmap32& Src, int radius, int rep) {
   const int w = Src.GetWidth(), h = Src.GetHeight();
   if (w <= 0 || h <= 0 || radius <= 0) return;
   std::vector<TintRGB> ext(static_cast<std::size_t>(std::max(w - 1, h - 1) + 2 * radius + 2));
+  // Window sums run up to 255 x d: a table replaces a division per channel and pixel.
+  const int d = 2 * radius + 1;
+  std::vector<std::uint8_t> div(static_cast<std::size_t>(255) * d + 1);
+  for (std::size_t i = 0; i < div.size(); ++i) div[i] = static_cast<std::uint8_t>(i / d);
   TColor32* bits = Src.GetBits();
   for (int y = 0; y < h; ++y)
-    for (int i = 0; i < rep; ++i) BoxPass(bits + static_cast<std::ptrdiff_t>(y) * w, w, 1, radius, ext);
+    for (int i = 0; i < rep; ++i) BoxPass(bits + static_cast<std::ptrdiff_t>(y) * w, w, 1, radius, ext, div);
   for (int x = 0; x < w; ++x)
-    for (int i = 0; i < rep + 1; ++i) BoxPass(bits + x, h, w, radius, ext);
+    for (int i = 0; i < rep + 1; ++i) BoxPass(bits + x, h, w, radius, ext, div);
   for (TColor32& c : std::span(bits, static_cast<std::size_t>(w) * h)) {
     const TColor32 l = (TColor32(BlueComponent(c)) + GreenComponent(c) + RedComponent(c)) / 3;
     c = (c & 0xFF000000u) | (l << 16) | (l << 8) | l;

@@ -193,6 +193,21 @@ TYPED_TEST(SimpleTimers, ATimerMayDestroyItselfInItsHandler) {
   EXPECT_EQ(TypeParam::Active(), 1u);
 }
 
+TYPED_TEST(SimpleTimers, TheLastTimerMayDestroyItselfAndItsWindowInItsHandler) {
+  std::unique_ptr<typename TypeParam::TTimer> t;
+  int calls = 0;
+  t = std::make_unique<typename TypeParam::TTimer>(10, [&](TObject*) {
+    ++calls;
+    t.reset();
+  });
+  t->Start();
+  HWND wnd = TypeParam::Window();
+  this->Drv.Advance(50);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(TypeParam::Window(), nullptr);
+  EXPECT_FALSE(IsWindow(wnd));
+}
+
 class TimerFamilies : public WinTest {};
 
 TEST_F(TimerFamilies, EachFamilyKeepsItsOwnWindowAndCounts) {
