@@ -9,6 +9,7 @@
 #include "platform/gfx/Blend.h"
 #include "platform/gfx/Polygons.h"
 #include "platform/rtl/Math.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/text/TextFlags.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/SysServices.h"
@@ -98,6 +99,8 @@ int CalcTextHeightW(HDC DC, std::string_view Str) {
 void KwBoxBlur(TBitmap32& Src, int radius, int rep) {
   const int w = Src.GetWidth(), h = Src.GetHeight();
   if (w <= 0 || h <= 0 || radius <= 0) return;
+  // Keeps the window sums and the division table within reach.
+  if (radius > kMaxBoxBlurRadius) throw EInvalidArgument("Blur radius out of range");
   std::vector<TintRGB> ext(static_cast<std::size_t>(std::max(w - 1, h - 1) + 2 * radius + 2));
   // Window sums run up to 255 x d: a table replaces a division per channel and pixel.
   const int d = 2 * radius + 1;

@@ -36,7 +36,8 @@ void DrawEffectText(HDC Canvas, const TRect& ARect, std::string_view Text, UINT 
                     TColor ShadowColor, int BlurRadius, bool TextVisible = false);
 // Box blur with running sums (rows rep times, columns rep + 1 times, edges repeated), then
 // every pixel turned grey ((B + G + R) div 3). Alpha is kept. Nothing for radius <= 0 or an
-// empty bitmap.
+// empty bitmap; EInvalidArgument "Blur radius out of range" above kMaxBoxBlurRadius.
+constexpr int kMaxBoxBlurRadius = 4096;
 void KwBoxBlur(TBitmap32& Src, int radius, int rep);
 
 // ---- fills -------------------------------------------------------------------------------

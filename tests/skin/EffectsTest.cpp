@@ -263,6 +263,8 @@ TEST(BoxBlur, EndsInGreyButRadiusZeroKeepsColour) {
   TBitmap32 empty;
   KwBoxBlur(empty, 2, 2);
   EXPECT_TRUE(empty.Empty());
+  EXPECT_THROW(KwBoxBlur(b, kMaxBoxBlurRadius + 1, 1), EInvalidArgument);
+  EXPECT_THROW(KwBoxBlur(b, 0x7FFFFFFF, 1), EInvalidArgument);
 }
 
 TEST_F(Effects, GlowWithRadiusZeroOrBlankTextChangesNothing) {
