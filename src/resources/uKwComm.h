@@ -1,7 +1,18 @@
 #pragma once
-// Shared helpers of the skin units. The slicing routines live in uKwGR32Lib; this unit holds
-// the accumulator record the box blur works with.
+// Shared helpers of the skin units: caption text measured and drawn with the system's
+// DrawText, the text glow and its box blur, two-colour gradients, translucent tints, rounded
+// rectangles and paths, images in a circle, and the integer hue/saturation/brightness
+// adjustment of colours and bitmaps. The slicing routines live in uKwGR32Lib.
+//
+// "Canvas" arguments are device contexts; a DC's selected font and pixels are what the
+// routines read and write.
 #include <cstdint>
+#include <string_view>
+
+#include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/GdiPlus.h"
+#include "platform/rtl/Types.h"
+#include "platform/win/WinTypes.h"
 
 namespace kw {
 
@@ -10,5 +21,56 @@ struct TintRGB {
   std::int32_t iG = 0;
   std::int32_t iR = 0;
 };
+
+// ---- text --------------------------------------------------------------------------------
+// DrawText with the DC's font and the given DT_ flags; returns its result (the text height).
+int KwDrawSkinText(HDC DC, std::string_view AText, TRect& Bounds, UINT Flag);
+// Size of the text laid out with DT_CALCRECT from an empty rectangle.
+int CalcTextWidthW(HDC DC, std::string_view Str);
+int CalcTextHeightW(HDC DC, std::string_view Str);
+
+// Glow behind a text: the pixels of ARect are pulled toward ShadowColor around the glyphs
+// that DrawText(Text, Flags) would draw there, 2 x BlurRadius times. The text itself is left
+// to the caller. ShadowDistance and TextVisible are accepted for callers and not used.
+void DrawEffectText(HDC Canvas, const TRect& ARect, std::string_view Text, UINT Flags, int ShadowDistance,
+                    TColor ShadowColor, int BlurRadius, bool TextVisible = false);
+// Box blur with running sums (rows rep times, columns rep + 1 times, edges repeated), then
+// every pixel turned grey ((B + G + R) div 3). Alpha is kept. Nothing for radius <= 0 or an
+// empty bitmap; EInvalidArgument "Blur radius out of range" above kMaxBoxBlurRadius.
+constexpr int kMaxBoxBlurRadius = 4096;
+void KwBoxBlur(TBitmap32& Src, int radius, int rep);
+
+// ---- fills -------------------------------------------------------------------------------
+// Linear gradient from Color1 at the left (top) toward Color2 at the far edge, which it
+// approaches without reaching. A Left = Right (Top = Bottom) rectangle is one pixel wide
+// (high); a reversed one draws nothing.
+void FillGradient(HDC Canvas, TColor Color1, TColor Color2, const TRect& rect, bool Horizontal);
+// The channel FillGradient writes at position t of a gradient with step Delta (16.24 fixed
+// point): computed in 64 bits, shifted with the sign (floor), kept to its low byte.
+std::uint8_t GradientChannel(int C1, int C2, std::int64_t Delta, int t);
+// Tints ARect with ABlendColor at constant opacity ABlendValue (0..255).
+void ColorBlend(HDC ACanvas, const TRect& ARect, TColor ABlendColor, std::uint8_t ABlendValue);
+// Every pixel black with alpha Alpha.
+void SetBitmapAlpha(TBitmap32& Bmp, std::uint8_t Alpha);
+// A rounded rectangle of corner radius Radius filled in AColor (blended) over R.
+void DrawRoundRectangle(HDC ACanvas, const TRect& R, TColor32 AColor, int Radius);
+// The closed path of four (radius div 2)-sized corner arcs around (X, Y, Width, Height)
+// (Rectangle holds the size in Right and Bottom); alternate fill mode.
+TGPGraphicsPath CreateRoundRectangle(const TRect& Rectangle, int radius);
+// AGPImage placed by its size against the circle rectangle over a BgColor square, then
+// painted through the inscribed ellipse onto the DC.
+void DrawImageInCircle(HDC DC, const TRect& ACircleRect, const TBitmap32* AGPImage, TColor32 BgColor);
+// Where DrawImageInCircle puts an image of w x h into a circle rectangle of W x H.
+TRect ImageInCirclePlacement(int W, int H, int w, int h);
+
+// ---- hue, saturation, brightness (integer, on bytes) -------------------------------------
+// bValue -255..255 toward white (> 0) or black (< 0).
+void SetBright(int& R, int& G, int& B, int bValue);
+// hValue in degrees (any value; the hue wraps into 0..359), sValue -255..255.
+void SetHueAndSaturation(int& R, int& G, int& B, int hValue, int sValue);
+// hValue in degrees, sValue and bValue in percent (-100..100).
+void MakeHSBColor(TColor Source, int hValue, int sValue, int bValue, TColor& DestColor);
+// Every pixel adjusted as MakeHSBColor does; alpha kept. Nothing when all three are 0.
+void GdipHSBAdjustment(TBitmap32& Bmp, int hValue, int sValue, int bValue);
 
 }  // namespace kw

@@ -1,10 +1,18 @@
 #include "src/resources/uKwGR32Lib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <ctime>
+#include <random>
 
+#include "platform/classes/ColorNames.h"
+#include "platform/codecs/JpegImage.h"
+#include "platform/gfx/Blend.h"
+#include "platform/gfx/Effects.h"
 #include "platform/gfx/Resamplers.h"
 #include "platform/rtl/Math.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kw {
 
@@ -374,6 +382,128 @@ void DrawImage(TBitmap32* Src, TBitmap32* Dst, TKwPngFillType FillType) {
     case ftStretch: Dst->Draw({0, 0, DW, DH}, {0, 0, W, H}, *Src); break;
     case ftGradient: break;
   }
+}
+
+// ---- colour effects ----------------------------------------------------------------------
+
+void ApplyAlpha(TBitmap32* Bitmap, int Alpha) {
+  if (!Bitmap || Alpha < 0 || Alpha > 255) return;
+  Bitmap->SetDrawMode(dmBlend);
+  Bitmap->SetMasterAlpha(static_cast<std::uint32_t>(Alpha));
+}
+
+void ApplyHSL(TBitmap32* Bitmap, int dH, int dS, int dL) {
+  if (!Bitmap) return;
+  TColor32* p = Bitmap->GetBits();
+  const std::size_t n = static_cast<std::size_t>(Bitmap->GetWidth()) * Bitmap->GetHeight();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t a = AlphaComponent(p[i]);
+    if (a == 0) continue;
+    std::uint8_t h8, s8, l8;
+    RGBtoHSL(p[i], h8, s8, l8);
+    const int h = ((h8 + dH) % 256 + 256) % 256;
+    int s = s8;
+    s = dS <= 0 ? s + dS * s / 100 : s + dS;
+    s = std::clamp(s, 0, 255);
+    const int l = std::clamp(l8 + dL, 0, 255);
+    p[i] = HSLtoRGB(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(l), a);
+  }
+  Bitmap->Changed();
+}
+
+void ApplyColorMask32(TBitmap32* Bitmap, TColor Color) {
+  if (!Bitmap) return;
+  const TColor c = ColorToRGB(Color);
+  const std::uint32_t cr = c & 0xFF, cg = (c >> 8) & 0xFF, cb = (c >> 16) & 0xFF;
+  TColor32* p = Bitmap->GetBits();
+  const std::size_t n = static_cast<std::size_t>(Bitmap->GetWidth()) * Bitmap->GetHeight();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t a = AlphaComponent(p[i]), r = RedComponent(p[i]), g = GreenComponent(p[i]),
+                        b = BlueComponent(p[i]);
+    if (a == 0 || (r > 240 && g > 240 && b > 240)) continue;
+    const std::uint32_t l = (r * 77 + g * 150 + b * 29) >> 8;
+    p[i] = Color32((l * cr) >> 8, (l * cg) >> 8, (l * cb) >> 8, a);
+  }
+  Bitmap->Changed();
+}
+
+void PremultiplyBitmap(TBitmap32* Bitmap) {
+  if (!Bitmap) return;
+  TColor32* p = Bitmap->GetBits();
+  const std::size_t n = static_cast<std::size_t>(Bitmap->GetWidth()) * Bitmap->GetHeight();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t a = AlphaComponent(p[i]), f = a * 257;
+    p[i] =
+        Color32((RedComponent(p[i]) * f) >> 16, (GreenComponent(p[i]) * f) >> 16, (BlueComponent(p[i]) * f) >> 16, a);
+  }
+  Bitmap->Changed();
+}
+
+TColor GetAverageColor(const TBitmap32* Bitmap) {
+  std::uint64_t r = 0, g = 0, b = 0, n = 0;
+  if (Bitmap) {
+    const TColor32* p = Bitmap->GetBits();
+    n = static_cast<std::uint64_t>(Bitmap->GetWidth()) * Bitmap->GetHeight();
+    for (std::uint64_t i = 0; i < n; ++i) {
+      r += RedComponent(p[i]);
+      g += GreenComponent(p[i]);
+      b += BlueComponent(p[i]);
+    }
+  }
+  if (n == 0) n = 1;
+  return TColor((r / n) | ((g / n) << 8) | ((b / n) << 16));
+}
+
+std::array<TFixedPoint, 4> RectToFixedPoint(const TRect& R) {
+  auto fx = [](int v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 16); };
+  return {{{fx(R.Left), fx(R.Top)}, {fx(R.Right), fx(R.Top)}, {fx(R.Right), fx(R.Bottom)}, {fx(R.Left), fx(R.Bottom)}}};
+}
+
+void ShakeBitmapGR32(TBitmap32* Bitmap, bool AdjustSize, TColor32 BkColor, bool Transparent, double Degs) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  static std::mt19937 rng;
+  rng.seed(static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(GetTickCount()));
+  const double D = std::uniform_int_distribution<int>(3, 10)(rng) / 10.0;
+  const int w = Bitmap->GetWidth(), h = Bitmap->GetHeight();
+  TAffineTransformation T;
+  T.SetSrcRect(RectToFloatRect(Bitmap->GetBoundsRect()));
+  T.Translate(-D * w, -D * h);
+  T.Rotate(0, 0, -Degs);
+  int nw = w, nh = h;
+  if (AdjustSize) {
+    const TFloatRect b = T.GetTransformedBounds();
+    nw = static_cast<int>(Round(b.Width()));
+    nh = static_cast<int>(Round(b.Height()));
+  }
+  T.Translate(D * nw, D * nh);
+  if (!Transparent) Bitmap->SetDrawMode(dmTransparent);
+  TBitmap32 src;
+  src.Assign(Bitmap);
+  Bitmap->SetSize(nw, nh);
+  Bitmap->Clear(BkColor);
+  Bitmap->SetOuterColor(BkColor);
+  Transform(*Bitmap, src, T);
+  if (Transparent) Bitmap->SetDrawMode(dmTransparent);
+}
+
+void ShakeBitmap(TBitmap32* Bitmap, double Angle) { ShakeBitmapGR32(Bitmap, false, 0x1FFFFFFF, false, Angle); }
+
+// ---- JPEG export -------------------------------------------------------------------------
+
+void Bmp32ToJpg(const TBitmap32* Bitmap, const std::string& FileName) {
+  if (!Bitmap) return;
+  SaveJPEG(*Bitmap, FileName);
+}
+
+std::string ResizeJpgImage(const std::string& FileName, int DestWidth, int DestHeight) {
+  TBitmap32 src;
+  LoadJPEG(FileName, src);
+  TBitmap32 dst(std::max(DestWidth, 0), std::max(DestHeight, 0));
+  dst.Clear(0xFFFFFFFF);
+  AutoStretchBitmapEx(&src, &dst);
+  const std::string out = FileName + Format("%dx%d.jpg", DestWidth, DestHeight);
+  if (!dst.Empty()) SaveJPEG(dst, out);
+  return out;
 }
 
 }  // namespace kw

@@ -10,8 +10,13 @@
 //   resizes .......... ResizeVertImg, ResizeHorzImg, ResizeBitmap32, AutoStretchBitmap(Ex),
 //                      TransformImage
 //   fills, helpers ... DrawImage, FloatRectToRect, RectToFloatRect, ClearBmp32, Free*
+//   colour effects ... ApplyAlpha, ApplyHSL, ApplyColorMask32, PremultiplyBitmap,
+//                      GetAverageColor, RectToFixedPoint, ShakeBitmap(GR32)
+//   JPEG export ...... Bmp32ToJpg, ResizeJpgImage
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/Bitmap32.h"
@@ -91,5 +96,39 @@ void AutoStretchBitmapEx(TBitmap32* Source, TBitmap32* Dest);
 void TransformImage(TBitmap32* Dst, TBitmap32* Src, const TAffineTransformation& Transformation);
 
 void DrawImage(TBitmap32* Src, TBitmap32* Dst, TKwPngFillType FillType);
+
+// ---- colour effects (null bitmaps are ignored) ----------------------------------------------
+// Uniform opacity: draw mode dmBlend and master alpha Alpha; values outside 0..255 change
+// nothing.
+void ApplyAlpha(TBitmap32* Bitmap, int Alpha);
+// Hue (0..255 is a full turn, wrapping), saturation (dS <= 0 scales by dS percent, dS > 0
+// adds) and lightness (added) of every pixel with alpha > 0; limited to 0..255.
+void ApplyHSL(TBitmap32* Bitmap, int dH, int dS, int dL);
+// Every pixel with alpha > 0 and a channel <= 240 becomes its grey level tinted by Color.
+void ApplyColorMask32(TBitmap32* Bitmap, TColor Color);
+// channel = channel x (alpha x 257) >> 16.
+void PremultiplyBitmap(TBitmap32* Bitmap);
+// Integer means of red, green and blue as a platform colour (an empty bitmap counts one
+// pixel, so it gives black).
+TColor GetAverageColor(const TBitmap32* Bitmap);
+
+// A 16.16 fixed-point point.
+struct TFixedPoint {
+  std::int32_t X = 0, Y = 0;
+  friend constexpr bool operator==(const TFixedPoint&, const TFixedPoint&) = default;
+};
+// Top-left, top-right, bottom-right, bottom-left.
+std::array<TFixedPoint, 4> RectToFixedPoint(const TRect& R);
+
+// Rotation by Degs degrees about a random pivot (0.3..1.0 of the size); the result replaces
+// the bitmap on a BkColor background. AdjustSize grows the bitmap to the rotated bounds.
+void ShakeBitmapGR32(TBitmap32* Bitmap, bool AdjustSize, TColor32 BkColor, bool Transparent, double Degs);
+void ShakeBitmap(TBitmap32* Bitmap, double Angle);
+
+// ---- JPEG export -------------------------------------------------------------------------
+void Bmp32ToJpg(const TBitmap32* Bitmap, const std::string& FileName);
+// A cover-scaled DestWidth x DestHeight copy of a JPEG file, saved as FileName followed by
+// "<W>x<H>.jpg"; returns that name. Raises the codec's error for a missing or bad file.
+std::string ResizeJpgImage(const std::string& FileName, int DestWidth, int DestHeight);
 
 }  // namespace kw

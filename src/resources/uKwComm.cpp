@@ -1,0 +1,385 @@
+#include "src/resources/uKwComm.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Blend.h"
+#include "platform/gfx/Polygons.h"
+#include "platform/rtl/Math.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/text/TextFlags.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/SysServices.h"
+#include "platform/win/WinSystem.h"
+
+namespace kw {
+
+namespace {
+
+COLORREF ResolveColor(TColor C) { return C < 0 ? GetSysColor(C & 0xFF) : COLORREF(C) & 0xFFFFFF; }
+
+bool IsBlank(std::string_view S) {
+  return std::all_of(S.begin(), S.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// A memory DC over a fresh 32-bit bitmap, released on scope exit.
+class TMemDC {
+ public:
+  TMemDC(HDC Like, int W, int H) {
+    FDC = CreateCompatibleDC(Like);
+    FBmp = CreateBitmap32(W, H);
+    FOld = SelectObject(FDC, FBmp);
+  }
+  ~TMemDC() {
+    SelectObject(FDC, FOld);
+    DeleteObject(FBmp);
+    DeleteDC(FDC);
+  }
+  TMemDC(const TMemDC&) = delete;
+  TMemDC& operator=(const TMemDC&) = delete;
+  HDC DC() const { return FDC; }
+  TBitmap32& Bitmap() const { return *GetBitmap32(FBmp); }
+
+ private:
+  HDC FDC = nullptr;
+  HBITMAP FBmp = nullptr;
+  HGDIOBJ FOld = nullptr;
+};
+
+// One pass of the running-sum box filter over N pixels spaced Step apart. Ext is scratch of
+// N + 2 * Radius + 1 entries; Div[s] = s div d for every window sum s.
+void BoxPass(TColor32* P, int N, std::ptrdiff_t Step, int Radius, std::vector<TintRGB>& Ext,
+             const std::vector<std::uint8_t>& Div) {
+  const int d = 2 * Radius + 1;
+  // Ext[k] = sum of the extended line's first k pixels (the ends repeated Radius times).
+  TintRGB acc;
+  int k = 0;
+  Ext[k++] = acc;
+  auto add = [&](TColor32 c) {
+    acc.iB += BlueComponent(c);
+    acc.iG += GreenComponent(c);
+    acc.iR += RedComponent(c);
+    Ext[k++] = acc;
+  };
+  for (int i = 0; i < Radius; ++i) add(P[0]);
+  for (int i = 0; i < N; ++i) add(P[i * Step]);
+  for (int i = 0; i < Radius; ++i) add(P[(N - 1) * Step]);
+  for (int x = 0; x < N; ++x) {
+    TColor32& c = P[x * Step];
+    const TintRGB& hi = Ext[x + d];
+    const TintRGB& lo = Ext[x];
+    c = (c & 0xFF000000u) | (TColor32(Div[hi.iR - lo.iR]) << 16) | (TColor32(Div[hi.iG - lo.iG]) << 8) |
+        TColor32(Div[hi.iB - lo.iB]);
+  }
+}
+
+}  // namespace
+
+// ---- text --------------------------------------------------------------------------------
+
+int KwDrawSkinText(HDC DC, std::string_view AText, TRect& Bounds, UINT Flag) {
+  return DrawText(DC, AText, Bounds, Flag);
+}
+
+int CalcTextWidthW(HDC DC, std::string_view Str) {
+  TRect r;
+  DrawText(DC, Str, r, DT_CALCRECT);
+  return r.Width();
+}
+
+int CalcTextHeightW(HDC DC, std::string_view Str) {
+  TRect r;
+  DrawText(DC, Str, r, DT_CALCRECT);
+  return r.Height();
+}
+
+void KwBoxBlur(TBitmap32& Src, int radius, int rep) {
+  const int w = Src.GetWidth(), h = Src.GetHeight();
+  if (w <= 0 || h <= 0 || radius <= 0) return;
+  // Keeps the window sums and the division table within reach.
+  if (radius > kMaxBoxBlurRadius) throw EInvalidArgument("Blur radius out of range");
+  std::vector<TintRGB> ext(static_cast<std::size_t>(std::max(w - 1, h - 1) + 2 * radius + 2));
+  // Window sums run up to 255 x d: a table replaces a division per channel and pixel.
+  const int d = 2 * radius + 1;
+  std::vector<std::uint8_t> div(static_cast<std::size_t>(255) * d + 1);
+  for (std::size_t i = 0; i < div.size(); ++i) div[i] = static_cast<std::uint8_t>(i / d);
+  TColor32* bits = Src.GetBits();
+  for (int y = 0; y < h; ++y)
+    for (int i = 0; i < rep; ++i) BoxPass(bits + static_cast<std::ptrdiff_t>(y) * w, w, 1, radius, ext, div);
+  for (int x = 0; x < w; ++x)
+    for (int i = 0; i < rep + 1; ++i) BoxPass(bits + x, h, w, radius, ext, div);
+  for (TColor32& c : std::span(bits, static_cast<std::size_t>(w) * h)) {
+    const TColor32 l = (TColor32(BlueComponent(c)) + GreenComponent(c) + RedComponent(c)) / 3;
+    c = (c & 0xFF000000u) | (l << 16) | (l << 8) | l;
+  }
+}
+
+void DrawEffectText(HDC Canvas, const TRect& ARect, std::string_view Text, UINT Flags, int /*ShadowDistance*/,
+                    TColor ShadowColor, int BlurRadius, bool /*TextVisible*/) {
+  if (!Canvas || IsBlank(Text)) return;
+  const int w = ARect.Width(), h = ARect.Height();
+  if (w <= 0 || h <= 0) return;
+  TMemDC bg(Canvas, w, h);
+  BitBlt(bg.DC(), 0, 0, w, h, Canvas, ARect.Left, ARect.Top, SRCCOPY);
+
+  TMemDC mask(Canvas, w, h);
+  mask.Bitmap().Clear(0xFFFFFFFF);
+  HGDIOBJ oldFont = SelectObject(mask.DC(), GetCurrentObject(Canvas, gkFont));
+  SetTextColor(mask.DC(), RGB(255, 0, 0));
+  SetBkMode(mask.DC(), TRANSPARENT);
+  TRect r(0, 0, w, h);
+  DrawText(mask.DC(), Text, r, Flags);
+  SelectObject(mask.DC(), oldFont);
+  KwBoxBlur(mask.Bitmap(), 1, 2);
+
+  const COLORREF glow = ResolveColor(ShadowColor);
+  const int gr = glow & 0xFF, gg = (glow >> 8) & 0xFF, gb = (glow >> 16) & 0xFF;
+  TBitmap32& b = bg.Bitmap();
+  const TColor32* m = mask.Bitmap().GetBits();
+  TColor32* p = b.GetBits();
+  const std::size_t n = static_cast<std::size_t>(w) * h;
+  const int passes = 2 * std::max(BlurRadius, 0);
+  if (passes > 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const int g = BlueComponent(m[i]);
+      int cr = RedComponent(p[i]), cg = GreenComponent(p[i]), cb = BlueComponent(p[i]);
+      for (int k = 0; k < passes; ++k) {
+        // Floor division by 256: the shift keeps the sign.
+        cr = (gr + (((cr - gr) * g) >> 8)) & 0xFF;
+        cg = (gg + (((cg - gg) * g) >> 8)) & 0xFF;
+        cb = (gb + (((cb - gb) * g) >> 8)) & 0xFF;
+      }
+      p[i] = (p[i] & 0xFF000000u) | (TColor32(cr) << 16) | (TColor32(cg) << 8) | TColor32(cb);
+    }
+  }
+  BitBlt(Canvas, ARect.Left, ARect.Top, w, h, bg.DC(), 0, 0, SRCCOPY);
+}
+
+// ---- fills -------------------------------------------------------------------------------
+
+std::uint8_t GradientChannel(int C1, int C2, std::int64_t Delta, int t) {
+  const std::int64_t step = (Delta * t * (C2 - C1)) >> 24;
+  return static_cast<std::uint8_t>((C1 + step) & 0xFF);
+}
+
+void FillGradient(HDC Canvas, TColor Color1, TColor Color2, const TRect& rect, bool Horizontal) {
+  if (!Canvas) return;
+  int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
+  if (w == 0) w = 1;
+  if (h == 0) h = 1;
+  if (w < 0 || h < 0) return;
+  const COLORREF c1 = ResolveColor(Color1), c2 = ResolveColor(Color2);
+  const int r1 = c1 & 0xFF, g1 = (c1 >> 8) & 0xFF, b1 = (c1 >> 16) & 0xFF;
+  const int r2 = c2 & 0xFF, g2 = (c2 >> 8) & 0xFF, b2 = (c2 >> 16) & 0xFF;
+  const std::int64_t delta = Round(16777216.0 / (Horizontal ? w : h));
+  const int steps = Horizontal ? w : h;
+  std::vector<TColor32> ramp(static_cast<std::size_t>(steps));
+  for (int t = 0; t < steps; ++t)
+    ramp[t] = Color32(GradientChannel(r1, r2, delta, t), GradientChannel(g1, g2, delta, t),
+                      GradientChannel(b1, b2, delta, t));
+  TMemDC mem(Canvas, w, h);
+  TBitmap32& b = mem.Bitmap();
+  for (int y = 0; y < h; ++y) {
+    TColor32* line = b.GetScanLine(y);
+    if (Horizontal)
+      std::copy(ramp.begin(), ramp.end(), line);
+    else
+      std::fill(line, line + w, ramp[y]);
+  }
+  BitBlt(Canvas, rect.Left, rect.Top, w, h, mem.DC(), 0, 0, SRCCOPY);
+}
+
+void ColorBlend(HDC ACanvas, const TRect& ARect, TColor ABlendColor, std::uint8_t ABlendValue) {
+  if (!ACanvas) return;
+  const int w = ARect.Width(), h = ARect.Height();
+  if (w <= 0 || h <= 0) return;
+  TMemDC mem(ACanvas, w, h);
+  mem.Bitmap().Clear(ColorRefToPixel(ResolveColor(ABlendColor)));
+  BLENDFUNCTION bf;
+  bf.BlendOp = AC_SRC_OVER;
+  bf.SourceConstantAlpha = ABlendValue;
+  bf.AlphaFormat = 0;
+  AlphaBlend(ACanvas, ARect.Left, ARect.Top, w, h, mem.DC(), 0, 0, w, h, bf);
+}
+
+void SetBitmapAlpha(TBitmap32& Bmp, std::uint8_t Alpha) { Bmp.Clear(TColor32(Alpha) << 24); }
+
+void DrawRoundRectangle(HDC ACanvas, const TRect& R, TColor32 AColor, int Radius) {
+  if (!ACanvas) return;
+  const int w = R.Width(), h = R.Height();
+  if (w <= 0 || h <= 0) return;
+  TMemDC mem(ACanvas, w, h);
+  BitBlt(mem.DC(), 0, 0, w, h, ACanvas, R.Left, R.Top, SRCCOPY);
+  TBitmap32& b = mem.Bitmap();
+  b.SetDrawMode(dmBlend);
+  TFlattenedPath path;
+  path.RoundRect(TFloatRect{0, 0, double(w), double(h)}, Radius, Radius);
+  PolyPolygonFS(b, path.GetPath(), AColor, pfAlternate);
+  BitBlt(ACanvas, R.Left, R.Top, w, h, mem.DC(), 0, 0, SRCCOPY);
+}
+
+TGPGraphicsPath CreateRoundRectangle(const TRect& Rectangle, int radius) {
+  const double x = Rectangle.Left, y = Rectangle.Top, w = Rectangle.Right, h = Rectangle.Bottom;
+  const double d = radius / 2;
+  TGPGraphicsPath path(FillModeAlternate);
+  path.AddArc(x, y, d, d, 180, 90);
+  path.AddArc(x + w - d, y, d, d, 270, 90);
+  path.AddArc(x + w - d, y + h - d, d, d, 0, 90);
+  path.AddArc(x, y + h - d, d, d, 90, 90);
+  path.CloseFigure();
+  return path;
+}
+
+TRect ImageInCirclePlacement(int W, int H, int w, int h) {
+  if (w <= 0 || h <= 0) return {};
+  int x, y, dw, dh;
+  auto fitWidth = [&] {  // width W, bottom-aligned
+    dw = W;
+    dh = h - h * std::abs(w - W) / w;
+    x = 0;
+    y = H - dh;
+  };
+  auto fitHeight = [&] {  // height H, centred
+    dh = H;
+    dw = w - w * std::abs(h - H) / h;
+    x = std::abs(W - dw) / 2;
+    y = 0;
+  };
+  if (w <= W && h <= H) {
+    dw = w;
+    dh = h;
+    x = std::abs(W - w) / 2;
+    y = H - h;
+  } else if (w >= W && h <= H) {
+    fitWidth();
+  } else if (w <= W && h >= H) {
+    fitHeight();
+  } else if (w < h) {
+    fitHeight();
+  } else {
+    fitWidth();
+  }
+  return {x, y, x + dw, y + dh};
+}
+
+void DrawImageInCircle(HDC DC, const TRect& ACircleRect, const TBitmap32* AGPImage, TColor32 BgColor) {
+  if (!DC) return;
+  const int W = ACircleRect.Width(), H = ACircleRect.Height();
+  if (W <= 0 || H <= 0) return;
+  TMemDC a(DC, W, H);
+  BitBlt(a.DC(), 0, 0, W, H, DC, ACircleRect.Left, ACircleRect.Top, SRCCOPY);
+  TBitmap32 b(W, H);
+  b.Clear(BgColor);
+  if (AGPImage && !AGPImage->Empty()) {
+    const TRect place = ImageInCirclePlacement(W, H, AGPImage->GetWidth(), AGPImage->GetHeight());
+    TGPGraphics g(b);
+    g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+    g.DrawImage(*AGPImage, place.Left, place.Top, place.Width(), place.Height());
+  }
+  TGPGraphics ga(a.Bitmap());
+  ga.SetSmoothingMode(SmoothingModeAntiAlias);
+  ga.FillEllipse(TGPTextureBrush(b), 0, 0, W - 1, H - 1);
+  BitBlt(DC, ACircleRect.Left, ACircleRect.Top, W, H, a.DC(), 0, 0, SRCCOPY);
+}
+
+// ---- hue, saturation, brightness ---------------------------------------------------------
+
+void SetBright(int& R, int& G, int& B, int bValue) {
+  auto one = [bValue](int& C) {
+    if (bValue > 0)
+      C = C + bValue * (255 - C) / 255;
+    else if (bValue < 0)
+      C = C + bValue * C / 255;
+    C = std::clamp(C, 0, 255);
+  };
+  one(R);
+  one(G);
+  one(B);
+}
+
+void SetHueAndSaturation(int& R, int& G, int& B, int hValue, int sValue) {
+  int mx = std::max({R, G, B}), mn = std::min({R, G, B});
+  int md = R + G + B - mx - mn;
+  const int delta = mx - mn;
+  if (delta == 0) return;
+  const int entire = mx + mn;
+  const int L = entire / 2;
+  const int S = entire > 255 ? delta * 255 / (510 - entire) : delta * 255 / entire;
+  int r = R, g = G, b = B;
+  if (hValue != 0) {
+    int H;
+    if (R == mx)
+      H = (G - B) * 60 / delta;
+    else if (G == mx)
+      H = (B - R) * 60 / delta + 120;
+    else
+      H = (R - G) * 60 / delta + 240;
+    // Wrapped into 0..359 whatever hValue is: a hue of 360 would index a seventh sector.
+    H = ((H + hValue) % 360 + 360) % 360;
+    const int index = H / 60;
+    int extra = H % 60;
+    if (index & 1) extra = 60 - extra;
+    extra = (extra * 255 + 30) / 60;
+    md = extra - (255 - S) * (extra - 128) / 255;
+    const int lum = L - 128;
+    if (lum > 0)
+      md = md + (lum * (255 - md) + 64) / 128;
+    else if (lum < 0)
+      md = md + md * lum / 128;
+    md = std::clamp(md, 0, 255);
+    switch (index) {
+      case 0: r = mx, g = md, b = mn; break;
+      case 1: r = md, g = mx, b = mn; break;
+      case 2: r = mn, g = mx, b = md; break;
+      case 3: r = mn, g = md, b = mx; break;
+      case 4: r = md, g = mn, b = mx; break;
+      default: r = mx, g = mn, b = md; break;
+    }
+  }
+  if (sValue != 0) {
+    if (sValue > 0) {
+      const int k = sValue + S >= 255 ? S : 255 - sValue;
+      sValue = 65025 / k - 255;
+    }
+    auto sat = [&](int& C) { C = std::clamp(C + sValue * (C - L) / 255, 0, 255); };
+    sat(r);
+    sat(g);
+    sat(b);
+  }
+  R = r;
+  G = g;
+  B = b;
+}
+
+namespace {
+void HSBOnBytes(int& r, int& g, int& b, int hValue, int s, int bv) {
+  if (s > 0 && bv != 0) SetBright(r, g, b, bv);
+  SetHueAndSaturation(r, g, b, hValue, s);
+  if (s <= 0 && bv != 0) SetBright(r, g, b, bv);
+}
+}  // namespace
+
+void MakeHSBColor(TColor Source, int hValue, int sValue, int bValue, TColor& DestColor) {
+  const COLORREF c = ResolveColor(Source);
+  int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+  HSBOnBytes(r, g, b, hValue, sValue * 255 / 100, bValue * 255 / 100);
+  DestColor = TColor(r | (g << 8) | (b << 16));
+}
+
+void GdipHSBAdjustment(TBitmap32& Bmp, int hValue, int sValue, int bValue) {
+  if (hValue == 0 && sValue == 0 && bValue == 0) return;
+  const int s = sValue * 255 / 100, bv = bValue * 255 / 100;
+  TColor32* p = Bmp.GetBits();
+  const std::size_t n = static_cast<std::size_t>(Bmp.GetWidth()) * Bmp.GetHeight();
+  for (std::size_t i = 0; i < n; ++i) {
+    int r = RedComponent(p[i]), g = GreenComponent(p[i]), b = BlueComponent(p[i]);
+    HSBOnBytes(r, g, b, hValue, s, bv);
+    p[i] = Color32(r, g, b, AlphaComponent(p[i]));
+  }
+  Bmp.Changed();
+}
+
+}  // namespace kw
