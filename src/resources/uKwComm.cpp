@@ -14,6 +14,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
+#include "src/resources/uKwGR32Lib.h"
 
 namespace kw {
 
@@ -380,6 +381,155 @@ void GdipHSBAdjustment(TBitmap32& Bmp, int hValue, int sValue, int bValue) {
     p[i] = Color32(r, g, b, AlphaComponent(p[i]));
   }
   Bmp.Changed();
+}
+
+// ---- PNG objects ----------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TPngImage> NewPng(int W, int H) {
+  auto p = std::make_unique<TPngImage>();
+  p->Image().SetSize(std::max(W, 0), std::max(H, 0));
+  return p;
+}
+
+// Copies the W x H block at (SX, SY) of Src to (DX, DY) of Dst, row by row; the caller
+// has checked the bounds.
+void CopyBlock(const TBitmap32& Src, int SX, int SY, TBitmap32& Dst, int DX, int DY, int W, int H) {
+  for (int y = 0; y < H; ++y)
+    std::copy_n(Src.GetScanLine(SY + y) + SX, W, Dst.GetScanLine(DY + y) + DX);
+}
+
+std::unique_ptr<TPngImage> Piece(const TPngImage& Png, int X, int Y, int W, int H) {
+  auto p = NewPng(W, H);
+  if (!p->Image().Empty()) CopyBlock(Png.Image(), X, Y, p->Image(), 0, 0, W, H);
+  return p;
+}
+
+std::unique_ptr<TPngImage> FromBitmap(std::unique_ptr<TKwSkinImage> B) {
+  if (!B) return nullptr;
+  auto p = std::make_unique<TPngImage>();
+  p->Image().Assign(B.get());
+  return p;
+}
+
+void AsImage(const TPngImage& Png, TKwSkinImage& B) {
+  B.Assign(const_cast<TBitmap32*>(&Png.Image()));
+  B.SetDrawMode(dmBlend);
+}
+
+}  // namespace
+
+void CropPNG(const TPngImage* Src, int Left, int Top, std::unique_ptr<TPngImage>& Target, int Height, int Width) {
+  if (!Src || Left < 0 || Top < 0 || Width < 0 || Height < 0 || Left + Width > Src->GetWidth() ||
+      Top + Height > Src->GetHeight())
+    throw EInvalidArgument("Invalid position/size");
+  Target = Piece(*Src, Left, Top, Width, Height);
+}
+
+void CopyPng(const TPngImage* Src, TPngImage* Dst, int XOffset, int YOffset) {
+  if (!Dst) return;
+  std::unique_ptr<TPngImage> part;
+  CropPNG(Src, XOffset, YOffset, part, Dst->GetHeight(), Dst->GetWidth());
+  Dst->Image().Assign(&part->Image());
+}
+
+void FillPng(const TPngImage* Src, TPngImage* Dst, int X, int Y, int Width, int Height) {
+  if (!Src || !Dst || Src->Empty()) return;
+  X = std::max(X, 0);
+  Y = std::max(Y, 0);
+  const TRect area = IntersectRect(Bounds(X, Y, Width, Height), Dst->Image().GetBoundsRect());
+  const TBitmap32& s = Src->Image();
+  TBitmap32& d = Dst->Image();
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    const TColor32* row = s.GetScanLine((y - Y) % s.GetHeight());
+    TColor32* out = d.GetScanLine(y);
+    for (int x = area.Left; x < area.Right;) {
+      const int sx = (x - X) % s.GetWidth();
+      const int n = std::min(s.GetWidth() - sx, area.Right - x);
+      std::copy_n(row + sx, n, out + x);
+      x += n;
+    }
+  }
+}
+
+void SplitePng(const TPngImage* Png, int Count, TPngArray& Frames) {
+  FreeDynPng(Frames);
+  if (!Png || Count <= 0) return;
+  const int w = Png->GetWidth() / Count;
+  for (int i = 0; i < Count; ++i) Frames.push_back(Piece(*Png, i * w, 0, w, Png->GetHeight()));
+}
+
+void SplitePngTo9Block(const TPngImage* Png, TPngArray9Block& Blocks) {
+  FreeArray9BlockPng(Blocks);
+  if (!Png) return;
+  const int W = Png->GetWidth(), H = Png->GetHeight(), w = W / 3, h = H / 3;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      Blocks[i][j] = Piece(*Png, j * w, i * h, j == 2 ? W - 2 * w : w, i == 2 ? H - 2 * h : h);
+}
+
+void SplitePngTo3vertBlock(const TPngImage* Png, TPngArray3Block& Parts) {
+  FreeArray3BlockPng(Parts);
+  if (!Png) return;
+  const int W = Png->GetWidth(), H = Png->GetHeight(), h = H / 3;
+  for (int i = 0; i < 3; ++i) Parts[i] = Piece(*Png, 0, i * h, W, i == 2 ? H - 2 * h : h);
+}
+
+void SplitePngTo3horzBlock(const TPngImage* Png, TPngArray3Block& Parts) {
+  FreeArray3BlockPng(Parts);
+  if (!Png) return;
+  const int W = Png->GetWidth(), H = Png->GetHeight(), w = W / 3;
+  for (int i = 0; i < 3; ++i) Parts[i] = Piece(*Png, i * w, 0, i == 2 ? W - 2 * w : w, H);
+}
+
+void SplitePngTo3horzBlock(const TPngImage* Png, int LeftRightSize, TPngArray3Block& Parts) {
+  if (!Png || LeftRightSize <= 0 || LeftRightSize >= Png->GetWidth() / 3) {
+    SplitePngTo3horzBlock(Png, Parts);
+    return;
+  }
+  FreeArray3BlockPng(Parts);
+  const int W = Png->GetWidth(), H = Png->GetHeight();
+  Parts[0] = Piece(*Png, 0, 0, LeftRightSize, H);
+  Parts[1] = Piece(*Png, LeftRightSize, 0, W - 2 * LeftRightSize, H);
+  Parts[2] = Piece(*Png, W - LeftRightSize, 0, LeftRightSize, H);
+}
+
+std::unique_ptr<TPngImage> ResizePng(const TPngImage* Png, int Width, int Height) {
+  if (!Png) return nullptr;
+  TKwSkinImage b;
+  AsImage(*Png, b);
+  return FromBitmap(ResizeImg(&b, Width, Height));
+}
+
+std::unique_ptr<TPngImage> ResizeVertPng(const TPngImage* Png, int Height) {
+  if (!Png) return nullptr;
+  TKwSkinImage b;
+  AsImage(*Png, b);
+  return FromBitmap(ResizeVertImg(&b, Height));
+}
+
+std::unique_ptr<TPngImage> ResizeHorzPng(const TPngImage* Png, int Width, int LeftRightSize) {
+  if (!Png) return nullptr;
+  TKwSkinImage b;
+  AsImage(*Png, b);
+  return FromBitmap(ResizeHorzImg(&b, Width, LeftRightSize));
+}
+
+std::unique_ptr<TPngImage> ConvertBmpToPng(const TGraphic* Bitmap) {
+  auto p = std::make_unique<TPngImage>();
+  if (Bitmap) p->Image().Assign(const_cast<TBitmap32*>(&Bitmap->Image()));
+  return p;
+}
+
+std::unique_ptr<TBitmap> CopyCanvasRegionToBitmap(TCanvas* Canvas, const TRect& Rect) {
+  auto b = std::make_unique<TBitmap>();
+  if (!Canvas || Rect.IsEmpty()) return b;
+  b->Image().SetSize(Rect.Width(), Rect.Height());
+  TCanvas c;
+  c.SetBitmap(&b->Image());
+  c.CopyRect({0, 0, Rect.Width(), Rect.Height()}, Canvas, Rect);
+  return b;
 }
 
 }  // namespace kw

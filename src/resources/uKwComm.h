@@ -12,7 +12,9 @@
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/GdiPlus.h"
 #include "platform/rtl/Types.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win/WinTypes.h"
+#include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
 
@@ -72,5 +74,35 @@ void SetHueAndSaturation(int& R, int& G, int& B, int hValue, int sValue);
 void MakeHSBColor(TColor Source, int hValue, int sValue, int bValue, TColor& DestColor);
 // Every pixel adjusted as MakeHSBColor does; alpha kept. Nothing when all three are 0.
 void GdipHSBAdjustment(TBitmap32& Bmp, int hValue, int sValue, int bValue);
+
+// ---- PNG objects ----------------------------------------------------------------------------
+// PNG objects hold straight ARGB pixels (colour and alpha per pixel). Every object a routine
+// makes belongs to the caller.
+
+// A new Width x Height object copied from (Left, Top) of Src; raises EInvalidArgument
+// "Invalid position/size" when the region does not lie inside Src.
+void CropPNG(const TPngImage* Src, int Left, int Top, std::unique_ptr<TPngImage>& Target, int Height, int Width);
+// Copies Dst's size worth of Src at the offset into Dst (CropPNG's rule and error).
+void CopyPng(const TPngImage* Src, TPngImage* Dst, int XOffset, int YOffset = 0);
+// Fills (X, Y, Width, Height) of Dst by repeating Src both ways; negative X, Y count as 0.
+void FillPng(const TPngImage* Src, TPngImage* Dst, int X, int Y, int Width, int Height);
+// Count frames of width W div Count side by side (nothing for Count <= 0).
+void SplitePng(const TPngImage* Png, int Count, TPngArray& Frames);
+// 3 x 3 blocks, row first; the last row and column take the remainder pixels.
+void SplitePngTo9Block(const TPngImage* Png, TPngArray9Block& Blocks);
+// Three stacked or side-by-side parts, the last taking the remainder.
+void SplitePngTo3vertBlock(const TPngImage* Png, TPngArray3Block& Parts);
+void SplitePngTo3horzBlock(const TPngImage* Png, TPngArray3Block& Parts);
+// Caps of LeftRightSize and the middle; thirds when LeftRightSize <= 0 or >= W div 3.
+void SplitePngTo3horzBlock(const TPngImage* Png, int LeftRightSize, TPngArray3Block& Parts);
+// PNG counterparts of the 32-bit resizes (null without Png).
+std::unique_ptr<TPngImage> ResizePng(const TPngImage* Png, int Width, int Height);
+std::unique_ptr<TPngImage> ResizeVertPng(const TPngImage* Png, int Height);
+std::unique_ptr<TPngImage> ResizeHorzPng(const TPngImage* Png, int Width, int LeftRightSize);
+
+// A new PNG object holding Bitmap's pixels (colour and alpha per pixel).
+std::unique_ptr<TPngImage> ConvertBmpToPng(const TGraphic* Bitmap);
+// A new 32-bit bitmap holding the canvas pixels under Rect (clipped to the canvas).
+std::unique_ptr<TBitmap> CopyCanvasRegionToBitmap(TCanvas* Canvas, const TRect& Rect);
 
 }  // namespace kw

@@ -506,4 +506,103 @@ std::string ResizeJpgImage(const std::string& FileName, int DestWidth, int DestH
   return out;
 }
 
+// ---- PNG objects and pictures --------------------------------------------------------------
+
+namespace {
+
+bool HasTransparency(const TBitmap32& B) {
+  const TColor32* p = B.GetBits();
+  const std::size_t n = static_cast<std::size_t>(B.GetWidth()) * B.GetHeight();
+  for (std::size_t i = 0; i < n; ++i)
+    if ((p[i] >> 24) != 0xFF) return true;
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<TKwSkinImage> PngToBitmap32(const TPngImage* Png) {
+  if (!Png) return nullptr;
+  auto b = std::make_unique<TKwSkinImage>();
+  b->Assign(const_cast<TBitmap32*>(&Png->Image()));
+  b->SetDrawMode(HasTransparency(*b) ? dmBlend : dmOpaque);
+  return b;
+}
+
+void TileBitmap(const TPngImage* Png, TBitmap32* Dst) {
+  if (!Png || !Dst || Png->Empty()) return;
+  auto b = PngToBitmap32(Png);
+  TileBitmap(b.get(), Dst);
+}
+
+void Png2Bitmap(const TPngImage* Png, TBitmap32* Dst, bool Blend) {
+  if (!Png || !Dst || Png->Empty()) return;
+  const int W = Png->GetWidth(), H = Png->GetHeight();
+  if (W == Dst->GetWidth() && H == Dst->GetHeight()) {
+    TileBitmap(Png, Dst);
+    return;
+  }
+  TKwSkinImage cache;
+  cache.Assign(const_cast<TBitmap32*>(&Png->Image()));
+  cache.SetDrawMode(Blend ? dmBlend : dmOpaque);
+  DrawBitmapCapInsets(&cache, Dst, ThirdsCapInsets(W, H, Dst->GetWidth(), Dst->GetHeight()), false);
+}
+
+void DrawPng(const TPngImage* Png, int X, int Y, TBitmap32* Dst) {
+  if (!Png || !Dst || Png->Empty()) return;
+  TKwSkinImage b;
+  b.Assign(const_cast<TBitmap32*>(&Png->Image()));
+  b.SetDrawMode(dmBlend);
+  Dst->Draw(X, Y, b);
+}
+
+void DrawPng(const TPngImage* Png, TBitmap32* Dst, TKwPngFillType FillType) {
+  if (!Png || !Dst || Png->Empty()) return;
+  const int W = Png->GetWidth(), H = Png->GetHeight(), DW = Dst->GetWidth(), DH = Dst->GetHeight();
+  switch (FillType) {
+    case ftNormal: DrawPng(Png, 0, 0, Dst); break;
+    case ftTile: TileBitmap(Png, Dst); break;
+    case ftAutoStretch: Png2Bitmap(Png, Dst, true); break;
+    case ftCenter: DrawPng(Png, (DW - W) / 2, (DH - H) / 2, Dst); break;
+    case ftStretch: {
+      TKwSkinImage own(W, H);
+      Png2Bitmap(Png, &own, true);
+      ResizeBitmap32(&own, Dst, static_cast<float>(DW) / static_cast<float>(W));
+      break;
+    }
+    case ftGradient: break;
+  }
+}
+
+void DrawPicture(const TPicture* Picture, int X, int Y, TBitmap32* Dst) {
+  if (!Picture || !Dst || !Picture->GetGraphic() || Picture->GetGraphic()->Empty()) return;
+  if (auto* png = dynamic_cast<const TPngImage*>(Picture->GetGraphic())) {
+    DrawPng(png, X, Y, Dst);
+    return;
+  }
+  TKwSkinImage b;
+  b.Assign(const_cast<TBitmap32*>(&Picture->GetGraphic()->Image()));
+  b.SetDrawMode(HasTransparency(b) ? dmBlend : dmOpaque);
+  Dst->Draw(X, Y, b);
+}
+
+void Pngs2Bmps(const TPngArray& Pngs, TDynBitmap32& Bitmaps) {
+  FreeArrayBmps(Bitmaps);
+  for (auto& p : Pngs) {
+    auto b = std::make_unique<TBitmap32>();
+    if (p) b->Assign(const_cast<TBitmap32*>(&p->Image()));
+    Bitmaps.push_back(std::move(b));
+  }
+}
+
+void Pngs2Bmps(const TPngArray9Block& Pngs, TBmpArray9Block& Bitmaps, bool Blend) {
+  FreeArray9BlockBmp(Bitmaps);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      auto b = std::make_unique<TBitmap32>();
+      if (Pngs[i][j]) b->Assign(const_cast<TBitmap32*>(&Pngs[i][j]->Image()));
+      if (Blend) b->SetDrawMode(dmBlend);
+      Bitmaps[i][j] = std::move(b);
+    }
+}
+
 }  // namespace kw

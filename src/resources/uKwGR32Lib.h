@@ -22,6 +22,7 @@
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/Transforms.h"
 #include "platform/rtl/Types.h"
+#include "platform/vcl/Graphics.h"
 #include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
@@ -130,5 +131,21 @@ void Bmp32ToJpg(const TBitmap32* Bitmap, const std::string& FileName);
 // A cover-scaled DestWidth x DestHeight copy of a JPEG file, saved as FileName followed by
 // "<W>x<H>.jpg"; returns that name. Raises the codec's error for a missing or bad file.
 std::string ResizeJpgImage(const std::string& FileName, int DestWidth, int DestHeight);
+
+// ---- PNG objects and pictures --------------------------------------------------------------
+// A PNG decoded into a new 32-bit bitmap: dmBlend when it has any transparency, else dmOpaque.
+std::unique_ptr<TKwSkinImage> PngToBitmap32(const TPngImage* Png);
+// Tiles the PNG over the whole of Dst.
+void TileBitmap(const TPngImage* Png, TBitmap32* Dst);
+// The PNG drawn into Dst by the thirds rule (a single copy when the sizes are equal).
+void Png2Bitmap(const TPngImage* Png, TBitmap32* Dst, bool Blend);
+void DrawPng(const TPngImage* Png, TBitmap32* Dst, TKwPngFillType FillType);
+// Draws a non-empty PNG at (X, Y), blended.
+void DrawPng(const TPngImage* Png, int X, int Y, TBitmap32* Dst);
+// A PNG picture as DrawPng; any other picture converted to 32 bits and drawn at (X, Y).
+void DrawPicture(const TPicture* Picture, int X, int Y, TBitmap32* Dst);
+// New 32-bit bitmaps from PNG objects; the 3 x 3 form sets dmBlend on each when Blend.
+void Pngs2Bmps(const TPngArray& Pngs, TDynBitmap32& Bitmaps);
+void Pngs2Bmps(const TPngArray9Block& Pngs, TBmpArray9Block& Bitmaps, bool Blend);
 
 }  // namespace kw

@@ -10,6 +10,17 @@ bool gResImageChanged = false;
 
 void FreeDynImg(TDynKwSkinImage& Images) { Images.clear(); }
 
+void FreeDynPng(TPngArray& Pngs) { Pngs.clear(); }
+
+void FreeArray9BlockPng(TPngArray9Block& Blocks) {
+  for (auto& row : Blocks)
+    for (auto& b : row) b.reset();
+}
+
+void FreeArray3BlockPng(TPngArray3Block& Parts) {
+  for (auto& p : Parts) p.reset();
+}
+
 void FreeArray9BlockImg(TImgArray9Block& Blocks) {
   for (auto& Column : Blocks)
     for (auto& Block : Column) Block.reset();

@@ -20,6 +20,7 @@
 #include "platform/gfx/Bitmap32.h"
 #include "platform/rtl/Types.h"
 #include "platform/text/Font.h"
+#include "platform/vcl/Graphics.h"
 
 namespace kw {
 
@@ -49,6 +50,14 @@ using TImgArray9Block = std::array<std::array<std::unique_ptr<TKwSkinImage>, 3>,
 
 void FreeDynImg(TDynKwSkinImage& Images);
 void FreeArray9BlockImg(TImgArray9Block& Blocks);
+
+// PNG objects: a dynamic array, a 3 x 3 array (row first) and a three-part array.
+using TPngArray = std::vector<std::unique_ptr<TPngImage>>;
+using TPngArray9Block = std::array<std::array<std::unique_ptr<TPngImage>, 3>, 3>;
+using TPngArray3Block = std::array<std::unique_ptr<TPngImage>, 3>;
+void FreeDynPng(TPngArray& Pngs);
+void FreeArray9BlockPng(TPngArray9Block& Blocks);
+void FreeArray3BlockPng(TPngArray3Block& Parts);
 
 // Colour words. TkwColorRec overlays a pixel word (bytes B, G, R, A); TkwColorRecBor a
 // platform colour word (bytes R, G, B, A). The 16-bit halves keep their historic names: the
@@ -160,7 +169,6 @@ inline constexpr int FS_SIZING = 1;
 inline constexpr int FS_ANIMMINIMIZING = 0x100;
 inline constexpr int FS_ANIMRESTORING = 0x200;
 inline constexpr int WM_F012 = 0xF012;
-inline constexpr int MONITOR_DEFAULTTONEAREST = 2;
 
 // Bumped by the resource manager whenever the image set changes; holders of cached frames
 // compare it with the value they remember.
