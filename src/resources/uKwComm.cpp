@@ -14,6 +14,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
+#include "platform/vcl/Forms.h"
 #include "src/resources/uKwGR32Lib.h"
 
 namespace kw {
@@ -531,5 +532,26 @@ std::unique_ptr<TBitmap> CopyCanvasRegionToBitmap(TCanvas* Canvas, const TRect& 
   c.CopyRect({0, 0, Rect.Width(), Rect.Height()}, Canvas, Rect);
   return b;
 }
+
+// ---- DPI switch ---------------------------------------------------------------------------
+
+bool AppIsHighDPIMode() { return gActiveHighDPI; }
+
+double GetDPIScaleValue(TControl* Control) {
+  if (!AppIsHighDPIMode()) return 1.0;
+  int ppi = 0;
+  if (Control) {
+    ppi = Control->GetCurrentPPI();
+  } else if (TApplication* app = GetApplication(); app && app->GetMainForm()) {
+    ppi = app->GetMainForm()->GetCurrentPPI();
+  } else if (TScreen* scr = GetScreen(); scr && scr->GetActiveForm()) {
+    ppi = scr->GetActiveForm()->GetCurrentPPI();
+  } else if (TScreen* sc = GetScreen()) {
+    ppi = sc->GetPixelsPerInch();
+  }
+  return ppi > 0 ? ppi / 96.0 : 1.0;
+}
+
+bool AppInHighDPIMode() { return GetDPIScaleValue(nullptr) > 1.0; }
 
 }  // namespace kw

@@ -105,4 +105,14 @@ std::unique_ptr<TPngImage> ConvertBmpToPng(const TGraphic* Bitmap);
 // A new 32-bit bitmap holding the canvas pixels under Rect (clipped to the canvas).
 std::unique_ptr<TBitmap> CopyCanvasRegionToBitmap(TCanvas* Canvas, const TRect& Rect);
 
+// ---- DPI switch ---------------------------------------------------------------------------
+class TControl;
+// gActiveHighDPI: whether the application runs DPI-aware.
+bool AppIsHighDPIMode();
+// 1.0 unless DPI-aware; then the control's pixels per inch / 96 (without a control: the main
+// form's, else the active form's, else the screen's).
+double GetDPIScaleValue(TControl* Control = nullptr);
+// Whether GetDPIScaleValue of no control is above 1.
+bool AppInHighDPIMode();
+
 }  // namespace kw
