@@ -432,9 +432,10 @@ void PremultiplyBitmap(TBitmap32* Bitmap) {
   TColor32* p = Bitmap->GetBits();
   const std::size_t n = static_cast<std::size_t>(Bitmap->GetWidth()) * Bitmap->GetHeight();
   for (std::size_t i = 0; i < n; ++i) {
+    // Rounded, so opaque pixels keep their colour (truncating would darken 255 to 254).
     const std::uint32_t a = AlphaComponent(p[i]), f = a * 257;
-    p[i] =
-        Color32((RedComponent(p[i]) * f) >> 16, (GreenComponent(p[i]) * f) >> 16, (BlueComponent(p[i]) * f) >> 16, a);
+    auto mul = [f](std::uint32_t c) { return (c * f + 0x8000) >> 16; };
+    p[i] = Color32(mul(RedComponent(p[i])), mul(GreenComponent(p[i])), mul(BlueComponent(p[i])), a);
   }
   Bitmap->Changed();
 }

@@ -49,12 +49,14 @@ TEST(PixelHelpers, ColorMaskTable) {
 }
 
 TEST(PixelHelpers, PremultiplyAverageAndAlpha) {
-  TBitmap32 b(2, 1);
+  TBitmap32 b(3, 1);
   b.SetPixel(0, 0, Color32(255, 128, 0, 128));
   b.SetPixel(1, 0, Color32(10, 20, 30, 0));
+  b.SetPixel(2, 0, Color32(255, 200, 1, 255));
   PremultiplyBitmap(&b);
-  EXPECT_EQ(b.GetPixel(0, 0), Color32(127, 64, 0, 128));
+  EXPECT_EQ(b.GetPixel(0, 0), Color32(128, 64, 0, 128));
   EXPECT_EQ(b.GetPixel(1, 0), Color32(0, 0, 0, 0));
+  EXPECT_EQ(b.GetPixel(2, 0), Color32(255, 200, 1, 255));  // opaque pixels keep their colour
 
   TBitmap32 a(2, 1);
   a.SetPixel(0, 0, Color32(10, 100, 255));
