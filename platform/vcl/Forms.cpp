@@ -845,9 +845,21 @@ std::unique_ptr<TScreen>& ScreenSlot() {
 }
 }  // namespace
 
+// Forms own windows: free them while their window system is still there.
+static void HookWindowSystemShutdown() {
+  static const bool hooked = (AddWinSystemShutdownHook([] {
+                                if (AppSlot()) AppSlot()->DestroyComponents();
+                              }),
+                              true);
+  (void)hooked;
+}
+
 TApplication* GetApplication() {
   auto& s = AppSlot();
-  if (!s) s = std::make_unique<TApplication>(nullptr);
+  if (!s) {
+    HookWindowSystemShutdown();
+    s = std::make_unique<TApplication>(nullptr);
+  }
   return s.get();
 }
 
@@ -860,6 +872,7 @@ TScreen* GetScreen() {
 void SetApplication(std::unique_ptr<TApplication> App) {
   auto old = std::move(AppSlot());
   old.reset();
+  if (App) HookWindowSystemShutdown();
   AppSlot() = std::move(App);
 }
 

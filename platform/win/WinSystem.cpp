@@ -35,8 +35,18 @@ TWinSystemScope::TWinSystemScope(IWinDriver* Driver)
   gCurrent = FSystem.get();
 }
 
+namespace {
+std::vector<std::function<void()>>& ShutdownHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+}  // namespace
+
+void AddWinSystemShutdownHook(std::function<void()> Hook) { ShutdownHooks().push_back(std::move(Hook)); }
+
 TWinSystemScope::~TWinSystemScope() {
   gCurrent = FSystem.get();
+  for (auto& hook : ShutdownHooks()) hook();
   // Windows still alive are destroyed properly (their procedures see WM_DESTROY and
   // WM_NCDESTROY and can free what they own) while the system is still reachable.
   for (int guard = 0; guard < 8 && !FSystem->TopLevels().empty(); ++guard)

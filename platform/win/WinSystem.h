@@ -6,6 +6,7 @@
 //
 // Sections of the record types: windows | timers and hooks | input state | GDI objects.
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -268,6 +269,10 @@ TWinSystem& WinSys();
 bool WinSysInstalled();
 
 // Installs a window system over Driver for the lifetime of the scope (nested scopes stack).
+// Runs when a window system scope ends, before its remaining windows are destroyed, so that
+// higher layers free the objects that own windows while the system is still reachable.
+void AddWinSystemShutdownHook(std::function<void()> Hook);
+
 class TWinSystemScope {
  public:
   explicit TWinSystemScope(IWinDriver* Driver);

@@ -180,6 +180,26 @@ TEST_F(VclTest, ScreenCursorOverridesControlCursors) {
   GetScreen()->SetCursor(crDefault);
 }
 
+// A program whose forms outlive its window system scope (the application is a process-wide
+// object) must end cleanly: the forms go while their windows can still be destroyed.
+TEST(ApplicationLifetime, FormsAreFreedWhenTheWindowSystemEnds) {
+  THeadlessDriver drv;
+  bool destroyed = false;
+  {
+    TWinSystemScope scope(&drv);
+    SetApplication(std::make_unique<TApplication>(nullptr));
+    auto* form = GetApplication()->CreateForm<TForm>();
+    auto* label = new TLabel(form);
+    label->SetParent(form);
+    form->SetOnDestroy([&](TObject*) { destroyed = true; });
+    form->Show();
+    drv.RunUntilIdle();
+  }
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(GetApplication()->GetComponentCount(), 0);
+  SetApplication(nullptr);  // nothing left that needs a window system
+}
+
 }  // namespace
 
 }  // namespace kw::test
