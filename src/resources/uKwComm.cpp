@@ -396,8 +396,7 @@ std::unique_ptr<TPngImage> NewPng(int W, int H) {
 // Copies the W x H block at (SX, SY) of Src to (DX, DY) of Dst, row by row; the caller
 // has checked the bounds.
 void CopyBlock(const TBitmap32& Src, int SX, int SY, TBitmap32& Dst, int DX, int DY, int W, int H) {
-  for (int y = 0; y < H; ++y)
-    std::copy_n(Src.GetScanLine(SY + y) + SX, W, Dst.GetScanLine(DY + y) + DX);
+  for (int y = 0; y < H; ++y) std::copy_n(Src.GetScanLine(SY + y) + SX, W, Dst.GetScanLine(DY + y) + DX);
 }
 
 std::unique_ptr<TPngImage> Piece(const TPngImage& Png, int X, int Y, int W, int H) {
@@ -613,15 +612,17 @@ TBitmap32* MemorySource(TControl* Control, TWinControl* Parent, TRect& Rect, boo
 // Lets Parent paint the area Rect (its client coordinates) into DC, whose origin shows
 // Rect's top-left. Context and paint-copy state come back even when painting raises.
 void PaintParentInto(TWinControl* Parent, HDC DC, const TRect& Rect) {
+  // A parent already painting a copy (its caller's) stays in that state afterwards.
   struct TRestore {
     HDC DC;
     int Saved;
     TWinControl* Parent;
+    bool WasCopying;
     ~TRestore() {
-      Parent->SetControlState(Parent->GetControlState() - TControlState{csPaintCopy});
+      if (!WasCopying) Parent->SetControlState(Parent->GetControlState() - TControlState{csPaintCopy});
       RestoreDC(DC, Saved);
     }
-  } restore{DC, SaveDC(DC), Parent};
+  } restore{DC, SaveDC(DC), Parent, Parent->GetControlState().Contains(csPaintCopy)};
   Parent->SetControlState(Parent->GetControlState() + TControlState{csPaintCopy});
   OffsetViewportOrgEx(DC, -Rect.Left, -Rect.Top, nullptr);
   const TRect client = Parent->GetClientRect();

@@ -1,6 +1,8 @@
 // The DPI, monitor, rectangle and colour helpers the painted controls share.
 #include <string>
 
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "src/resources/uKwComm.h"
 #include "tests/vcl/VclTestSupport.h"
 
@@ -145,6 +147,88 @@ TEST(IntStrings, PiecesOfFiveCharactersMustReadAsIntegers) {
                          {"12a45", false},     {"-1234", true}, {"12345-6789", true}, {"1234-", false},
                          {"-", false},         {" 12", false},  {"123456789x", false}};
   for (const auto& c : cases) EXPECT_EQ(IsIntString(c.S), c.Int) << '"' << c.S << '"';
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// Stand-ins named like the package's controls.
+class TKwSkinPanel : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+};
+class TKwSkinCheckBox : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+};
+class TKwSkinLabel : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+};
+class TPlainBox : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+};
+
+// The package's controls lose their style elements through windowed parents of any kind;
+// other controls, and windowless children, keep theirs.
+TEST_F(ControlHelpers, DisableVclStylesReachesThePackagesWindowedControls) {
+  TForm* f = MakeForm();
+  auto* plain = Make<TPlainBox>(f, {0, 0, 100, 100});
+  auto* panel = Make<TKwSkinPanel>(f, {0, 0, 80, 80});
+  panel->SetParent(plain);
+  auto* check = Make<TKwSkinCheckBox>(f, {0, 0, 20, 20});
+  check->SetParent(panel);
+  auto* label = Make<TKwSkinLabel>(f, {0, 0, 20, 20});
+  label->SetParent(panel);
+  DisableVclStyles(f);
+  EXPECT_TRUE(panel->GetStyleElements().Empty());
+  EXPECT_TRUE(check->GetStyleElements().Empty());
+  EXPECT_FALSE(plain->GetStyleElements().Empty());
+  EXPECT_FALSE(f->GetStyleElements().Empty());
+  EXPECT_FALSE(label->GetStyleElements().Empty());
+}
+
+// Windowless children painted through memory: each lands at its position plus the offset; a
+// child marked by magenta at its top-left is left out; paint-copy state is passed on and
+// taken back.
+TEST_F(ControlHelpers, PaintControlsCopiesChildrenFromMemory) {
+  TForm* f = MakeForm();
+  auto paintWith = [&](TPaintBox* b, TColor c, bool* sawCopy) {
+    b->SetOnPaint([=](TObject*) {
+      if (sawCopy) *sawCopy = b->GetControlState().Contains(csPaintCopy);
+      b->GetCanvas()->GetBrush()->SetColor(c);
+      b->GetCanvas()->FillRect({0, 0, b->GetWidth(), b->GetHeight()});
+    });
+  };
+  bool sawCopy = false;
+  auto* red = Make<TPaintBox>(f, {10, 10, 30, 30});
+  paintWith(red, clRed, &sawCopy);
+  auto* marked = Make<TPaintBox>(f, {50, 10, 70, 30});
+  paintWith(marked, TColor(0xFF00FF), nullptr);
+  auto* hidden = Make<TPaintBox>(f, {80, 10, 100, 30});
+  paintWith(hidden, clRed, nullptr);
+  hidden->SetVisible(false);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap32(200, 100);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  TBitmap32* px = GetBitmap32(bmp);
+  px->Clear(0xFFFFFFFFu);
+  f->SetControlState(f->GetControlState() + TControlState{csPaintCopy});
+  PaintControls(dc, f, false, nullptr, {5, 0});
+  f->SetControlState(f->GetControlState() - TControlState{csPaintCopy});
+  EXPECT_EQ(px->GetPixel(16, 12), 0xFFFF0000u);  // red at (10, 10) + (5, 0)
+  EXPECT_EQ(px->GetPixel(12, 12), 0xFFFFFFFFu);  // left of it
+  EXPECT_EQ(px->GetPixel(60, 20), 0xFFFFFFFFu);  // the marked child stays out
+  EXPECT_EQ(px->GetPixel(90, 20), 0xFFFFFFFFu);  // hidden
+  EXPECT_TRUE(sawCopy);
+  EXPECT_FALSE(red->GetControlState().Contains(csPaintCopy));
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
 }
 
 }  // namespace

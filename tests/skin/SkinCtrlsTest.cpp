@@ -262,6 +262,23 @@ TEST_F(SkinCtrls, LayerControlKeepsItsBackgroundUntilAskedAgain) {
   EXPECT_EQ(l->GetBuffer()->GetPixel(5, 5), kGreen);
 }
 
+// A windowless sibling whose paint raises while the parent paints a copy: the error reaches
+// the caller and no paint-copy state is left behind.
+TEST_F(SkinCtrls, CaptureThatRaisesLeavesNoPaintCopyState) {
+  TForm* f = MakeForm();
+  auto* box = Make<TPaintBox>(f, {20, 20, 40, 40});
+  box->SetOnPaint([](TObject*) { throw EInvalidOperation("paint failed"); });
+  TBitmap32 b;
+  b.SetSize(40, 40);
+  TProbe stand(nullptr);
+  stand.SetBounds(10, 10, 40, 40);
+  stand.SetParent(f);
+  EXPECT_THROW(GetParentImage(&stand, &b, {10, 10, 50, 50}), EInvalidOperation);
+  EXPECT_FALSE(f->GetControlState().Contains(csPaintCopy));
+  EXPECT_FALSE(box->GetControlState().Contains(csPaintCopy));
+  stand.SetParent(nullptr);
+}
+
 TEST_F(SkinCtrls, ParentImageWithoutParentIsWhite) {
   TProbe orphan(nullptr);
   TBitmap32 b;
