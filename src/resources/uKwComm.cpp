@@ -396,7 +396,8 @@ std::unique_ptr<TPngImage> NewPng(int W, int H) {
 // Copies the W x H block at (SX, SY) of Src to (DX, DY) of Dst, row by row; the caller
 // has checked the bounds.
 void CopyBlock(const TBitmap32& Src, int SX, int SY, TBitmap32& Dst, int DX, int DY, int W, int H) {
-  for (int y = 0; y < H; ++y) std::copy_n(Src.GetScanLine(SY + y) + SX, W, Dst.GetScanLine(DY + y) + DX);
+  for (int y = 0; y < H; ++y)
+    std::copy_n(Src.GetScanLine(SY + y) + SX, W, Dst.GetScanLine(DY + y) + DX);
 }
 
 std::unique_ptr<TPngImage> Piece(const TPngImage& Png, int X, int Y, int W, int H) {

@@ -28,9 +28,7 @@ TEST(PngObjects, CropCopiesTheRegionOrRaises) {
   EXPECT_EQ(t->GetWidth(), 6);
   EXPECT_EQ(t->GetHeight(), 4);
   EXPECT_EQ(Origin(*t), TPoint(5, 2));
-  struct Bad {
-    int L, T, H, W;
-  };
+  struct Bad { int L, T, H, W; };
   for (Bad b : {Bad{15, 0, 1, 6}, Bad{0, 7, 4, 1}, Bad{-1, 0, 1, 1}, Bad{0, 0, -1, 1}}) {
     try {
       CropPNG(src.get(), b.L, b.T, t, b.H, b.W);
@@ -54,7 +52,7 @@ TEST(PngObjects, SplitsGiveTheRemainderToTheLastPiece) {
     for (int j = 0; j < 3; ++j) {
       SCOPED_TRACE(testing::Message() << "row " << i << " col " << j);
       ASSERT_TRUE(b[i][j]);
-      EXPECT_EQ(b[i][j]->GetWidth(), widths[j]);  // row first: j is the column
+      EXPECT_EQ(b[i][j]->GetWidth(), widths[j]);   // row first: j is the column
       EXPECT_EQ(b[i][j]->GetHeight(), heights[i]);
       EXPECT_EQ(Origin(*b[i][j]), TPoint(3 * j, 2 * i));
     }
@@ -93,17 +91,13 @@ TEST(PngObjects, FillRepeatsTheSourceFromAClampedOrigin) {
 
 TEST(PngObjects, DrawByFillType) {
   auto png = Coded(4, 4);
-  struct Case {
-    TKwPngFillType Type;
-    TPoint Probe;
-    TColor32 Want;
-  };
+  struct Case { TKwPngFillType Type; TPoint Probe; TColor32 Want; };
   const Case cases[] = {
       {ftNormal, {0, 0}, png->Image().GetPixel(0, 0)},
-      {ftNormal, {5, 5}, 0xFF112233u},                  // beyond the picture: untouched
-      {ftCenter, {3, 3}, png->Image().GetPixel(0, 0)},  // (10 - 4) div 2
+      {ftNormal, {5, 5}, 0xFF112233u},                      // beyond the picture: untouched
+      {ftCenter, {3, 3}, png->Image().GetPixel(0, 0)},      // (10 - 4) div 2
       {ftTile, {9, 5}, png->Image().GetPixel(1, 1)},
-      {ftAutoStretch, {9, 9}, png->Image().GetPixel(3, 3)},  // corners kept by the thirds rule
+      {ftAutoStretch, {9, 9}, png->Image().GetPixel(3, 3)}, // corners kept by the thirds rule
       {ftGradient, {0, 0}, 0xFF112233u},
   };
   for (const Case& c : cases) {
