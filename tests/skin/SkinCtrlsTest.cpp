@@ -279,6 +279,39 @@ TEST_F(SkinCtrls, CaptureThatRaisesLeavesNoPaintCopyState) {
   stand.SetParent(nullptr);
 }
 
+class TDpiLayer : public TKwSkinCustomLayerControl {
+ public:
+  using TKwSkinCustomLayerControl::TKwSkinCustomLayerControl;
+  int Seen = 0;
+
+ protected:
+  void DoDpiChangedProc(int NewPPI) override { Seen = NewPPI; }
+};
+
+// The painted base scales its children as every control does and then tells the
+// application; the layered base leaves its children to its descendant.
+TEST_F(SkinCtrls, DpiChangeScalesThenNotifies) {
+  TForm* f = MakeForm();
+  auto* p = Make<TProbe>(f, {10, 10, 50, 30});
+  auto* inP = Make<TPaintBox>(f, {0, 0, 10, 10});
+  inP->SetParent(p);
+  int told = 0, childWidthWhenTold = 0;
+  p->SetOnDPIChanged([&](TObject*, std::int32_t NewPPI) {
+    told = NewPPI;
+    childWidthWhenTold = inP->GetWidth();
+  });
+  auto* l = Make<TDpiLayer>(f, {60, 10, 100, 30});
+  auto* inL = Make<TPaintBox>(f, {0, 0, 10, 10});
+  inL->SetParent(l);
+  f->ScaleControlsForDpi(192);
+  EXPECT_EQ(told, 192);
+  EXPECT_EQ(childWidthWhenTold, 20);
+  EXPECT_EQ(p->GetWidth(), 80);
+  EXPECT_EQ(l->Seen, 192);
+  EXPECT_EQ(l->GetWidth(), 80);  // its parent scaled it
+  EXPECT_EQ(inL->GetWidth(), 10);
+}
+
 TEST_F(SkinCtrls, ParentImageWithoutParentIsWhite) {
   TProbe orphan(nullptr);
   TBitmap32 b;
