@@ -2,6 +2,7 @@
 // builds the buffer, the picture taken from behind a control, deferred repaints while
 // resizing, the lazy background of the layered base.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -430,29 +431,40 @@ class TLoggingHook : public TKwHookWindowProc {
   std::vector<std::string>* FLog;
 };
 
-// Whatever the order hooks go away in, the form's messages pass every remaining hook, last
-// installed first, and reach the procedure the form had before.
+// Whatever the order hooks go away in, and with or without another splice installed above
+// them, the form's messages pass every remaining hook, last installed first, and reach the
+// procedure the form had before.
 TEST_F(SkinCtrls, HooksRemovedInAnyOrderKeepTheChain) {
   const std::vector<std::vector<int>> orders = {{2, 1, 0}, {0, 1, 2}, {1, 0, 2}, {1, 2, 0}, {0, 2, 1}};
-  for (const auto& order : orders) {
-    SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
-    TForm* f = MakeForm();
-    std::vector<std::string> log;
-    TMsgRecorder base(f, &log, "form", TLoggingHook::kProbe, TLoggingHook::kProbe);
-    TLoggingHook* hooks[3];
-    for (int i = 0; i < 3; ++i) hooks[i] = new TLoggingHook(f, "h" + std::to_string(i), &log);
-    EXPECT_EQ(hooks[1]->GetDestForm(), f);
-    bool alive[3] = {true, true, true};
-    for (int gone : order) {
-      delete hooks[gone];
-      alive[gone] = false;
+  const std::string probe = "0x" + std::to_string(TLoggingHook::kProbe);
+  for (bool spliceAbove : {false, true}) {
+    for (const auto& order : orders) {
+      SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2] << " splice above " << spliceAbove);
+      TForm* f = MakeForm();
+      std::vector<std::string> log;
+      TMsgRecorder base(f, &log, "form", TLoggingHook::kProbe, TLoggingHook::kProbe);
+      TLoggingHook* hooks[3];
+      for (int i = 0; i < 3; ++i) hooks[i] = new TLoggingHook(f, "h" + std::to_string(i), &log);
+      EXPECT_EQ(hooks[1]->GetDestForm(), f);
+      std::optional<TMsgRecorder> above;
+      if (spliceAbove) above.emplace(f, &log, "above", TLoggingHook::kProbe, TLoggingHook::kProbe);
+      bool alive[3] = {true, true, true};
+      for (int gone : order) {
+        delete hooks[gone];
+        alive[gone] = false;
+        log.clear();
+        f->Perform(TLoggingHook::kProbe);
+        std::vector<std::string> expected;
+        if (spliceAbove) expected.push_back("above:" + probe);
+        for (int i = 2; i >= 0; --i)
+          if (alive[i]) expected.push_back("h" + std::to_string(i));
+        expected.push_back("form:" + probe);
+        EXPECT_EQ(log, expected);
+      }
+      above.reset();
       log.clear();
       f->Perform(TLoggingHook::kProbe);
-      std::vector<std::string> expected;
-      for (int i = 2; i >= 0; --i)
-        if (alive[i]) expected.push_back("h" + std::to_string(i));
-      expected.push_back("form:0x" + std::to_string(TLoggingHook::kProbe));
-      EXPECT_EQ(log, expected);
+      EXPECT_EQ(log, (std::vector<std::string>{"form:" + probe}));
     }
   }
 }
