@@ -1,11 +1,13 @@
 // The painted-control bases on the headless window system: the order in which a repaint
 // builds the buffer, the picture taken from behind a control, deferred repaints while
 // resizing, the lazy background of the layered base.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/codecs/PngImage.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Paint.h"
@@ -123,6 +125,8 @@ TEST_F(SkinCtrls, TransparentControlShowsThePixelsBehindIt) {
   EXPECT_EQ(ScreenPixel(Drv, onPanel->ClientToScreen({60, 5})), kRed);
   EXPECT_FALSE(f->GetControlState().Contains(csPaintCopy));
   EXPECT_FALSE(box->GetControlState().Contains(csPaintCopy));
+  std::filesystem::create_directories(KW_TEST_OUT_DIR);
+  SavePNG(*Drv.Snapshot(), (std::filesystem::path(KW_TEST_OUT_DIR) / "skin-transparent-controls.png").string());
 }
 
 // Inside its parent a control keeps its buffer between window repaints; sticking out (to
