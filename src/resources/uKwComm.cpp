@@ -533,25 +533,380 @@ std::unique_ptr<TBitmap> CopyCanvasRegionToBitmap(TCanvas* Canvas, const TRect& 
   return b;
 }
 
-// ---- DPI switch ---------------------------------------------------------------------------
+}  // namespace kw
+
+// ---- control base helpers -------------------------------------------------------------------
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
+#include "src/framework/uKwSkinCtrls.h"
+#include "src/framework/uKwSkinHelper.h"
+
+namespace kw {
+
+namespace {
+
+// Copies Src's SrcRect onto Dest's DstRect, scaling when the sizes differ. Only the part of
+// SrcRect inside Src is read; the rest of DstRect keeps its pixels.
+void CopySourceRect(const TBitmap32& Src, const TRect& SrcRect, TBitmap32& Dest, const TRect& DstRect) {
+  const int sw = SrcRect.Width(), sh = SrcRect.Height();
+  const int dw = DstRect.Width(), dh = DstRect.Height();
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  const TRect inside = IntersectRect(SrcRect, Src.GetBoundsRect());
+  if (inside.IsEmpty()) return;
+  if (sw == dw && sh == dh) {
+    const TRect dst =
+        IntersectRect(inside.Offsetted(DstRect.Left - SrcRect.Left, DstRect.Top - SrcRect.Top), Dest.GetBoundsRect());
+    if (dst.IsEmpty()) return;
+    const int sx = dst.Left - DstRect.Left + SrcRect.Left, sy0 = dst.Top - DstRect.Top + SrcRect.Top;
+    const std::size_t bytes = static_cast<std::size_t>(dst.Width()) * sizeof(TColor32);
+    for (int y = dst.Top; y < dst.Bottom; ++y)
+      std::memcpy(Dest.GetScanLine(y) + dst.Left, Src.GetScanLine(sy0 + y - dst.Top) + sx, bytes);
+    Dest.Changed();
+    return;
+  }
+  const TRect dst{DstRect.Left + MulDiv(inside.Left - SrcRect.Left, dw, sw),
+                  DstRect.Top + MulDiv(inside.Top - SrcRect.Top, dh, sh),
+                  DstRect.Left + MulDiv(inside.Right - SrcRect.Left, dw, sw),
+                  DstRect.Top + MulDiv(inside.Bottom - SrcRect.Top, dh, sh)};
+  TBitmap32& src = const_cast<TBitmap32&>(Src);
+  const TDrawMode srcMode = src.GetDrawMode();
+  src.SetDrawMode(dmOpaque);
+  Dest.Draw(dst, inside, src);
+  src.SetDrawMode(srcMode);
+}
+
+// A memory picture of the parent's background: a skinned form's background picture, or a
+// painted parent's buffer. Rect is moved into the picture's coordinates.
+TBitmap32* MemorySource(TControl* Control, TWinControl* Parent, TRect& Rect, bool ScaleTitle, bool FormOnly) {
+  if (Control->GetComponentState().Contains(csDesigning)) return nullptr;
+  if (auto* form = dynamic_cast<TCustomForm*>(Parent)) {
+    if (TFormSkinHelperDataRec* rec = TKwFormSkinHelperObj()->Get(form)) {
+      if (auto* skin = dynamic_cast<IKwSkinFormBackground*>(rec->KwSkinObj)) {
+        TBitmap32* pic = skin->GetFormBackgroundPicture();
+        if (!pic) return nullptr;
+        int fw = 0, th = 0;
+        if (form->GetBorderStyle() != bsNone) {
+          fw = skin->GetFramWidth();
+          th = ScaleTitle ? GetDPIScaledPixels(form, skin->GetTitleHeight()) : skin->GetTitleHeight();
+        }
+        if (skin->GetSkinStyle() == ssColor)
+          Rect = Rect.Offsetted(fw, 0);
+        else
+          Rect = Rect.Offsetted(fw, th);
+        return pic;
+      }
+    }
+  }
+  if (FormOnly) return nullptr;
+  if (auto* skinned = dynamic_cast<TKwSkinCustomControl*>(Parent)) {
+    skinned->UpdateBuffer();
+    return skinned->GetBackgroundPictureProp();
+  }
+  return nullptr;
+}
+
+// Lets Parent paint the area Rect (its client coordinates) into DC, whose origin shows
+// Rect's top-left. Context and paint-copy state come back even when painting raises.
+void PaintParentInto(TWinControl* Parent, HDC DC, const TRect& Rect) {
+  // A parent already painting a copy (its caller's) stays in that state afterwards.
+  struct TRestore {
+    HDC DC;
+    int Saved;
+    TWinControl* Parent;
+    bool WasCopying;
+    ~TRestore() {
+      if (!WasCopying) Parent->SetControlState(Parent->GetControlState() - TControlState{csPaintCopy});
+      RestoreDC(DC, Saved);
+    }
+  } restore{DC, SaveDC(DC), Parent, Parent->GetControlState().Contains(csPaintCopy)};
+  Parent->SetControlState(Parent->GetControlState() + TControlState{csPaintCopy});
+  OffsetViewportOrgEx(DC, -Rect.Left, -Rect.Top, nullptr);
+  const TRect client = Parent->GetClientRect();
+  IntersectClipRect(DC, 0, 0, client.Width(), client.Height());
+  // The parent's WM_PAINT with a context paints its windowless children as well.
+  Parent->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+  Parent->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+}
+
+// Draws Src at (X, Y) of DC.
+void BlitToDC(HDC DC, int X, int Y, const TBitmap32& Src, const TRect& SrcRect) {
+  if (SrcRect.IsEmpty()) return;
+  HDC mem = CreateCompatibleDC(DC);
+  HBITMAP bmp = CreateBitmap32(SrcRect.Width(), SrcRect.Height());
+  HGDIOBJ old = SelectObject(mem, bmp);
+  if (TBitmap32* px = GetBitmap32(bmp)) CopySourceRect(Src, SrcRect, *px, px->GetBoundsRect());
+  BitBlt(DC, X, Y, SrcRect.Width(), SrcRect.Height(), mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+}
+
+}  // namespace
+
+void GetParentImage(TControl* Control, TBitmap32* Dest, const TRect& Rect) {
+  if (!Dest) return;
+  TWinControl* parent = Control ? Control->GetParent() : nullptr;
+  if (!parent) {
+    Dest->FillRectS(Dest->GetBoundsRect(), 0xFFFFFFFFu);
+    return;
+  }
+  TRect r = Rect;
+  if (TBitmap32* src = MemorySource(Control, parent, r, true, false); src && !IsNullRect(r)) {
+    CopySourceRect(*src, r, *Dest, Dest->GetBoundsRect());
+    return;
+  }
+  const int w = Dest->GetWidth(), h = Dest->GetHeight();
+  if (w <= 0 || h <= 0) return;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap32(w, h);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  struct TRelease {
+    HDC Mem;
+    HBITMAP Bmp;
+    HGDIOBJ Old;
+    ~TRelease() {
+      SelectObject(Mem, Old);
+      DeleteObject(Bmp);
+      DeleteDC(Mem);
+    }
+  } release{mem, bmp, old};
+  PaintParentInto(parent, mem, Rect);
+  if (TBitmap32* px = GetBitmap32(bmp)) CopySourceRect(*px, px->GetBoundsRect(), *Dest, Dest->GetBoundsRect());
+}
+
+void GetParentImage(TControl* Control, HDC Dest, const TRect& Rect) {
+  if (!Dest) return;
+  TWinControl* parent = Control ? Control->GetParent() : nullptr;
+  if (!parent) {
+    RECT clip;
+    GetClipBox(Dest, clip);
+    FillRect(Dest, clip, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return;
+  }
+  TRect r = Rect;
+  if (TBitmap32* src = MemorySource(Control, parent, r, false, true); src && !IsNullRect(r)) {
+    BlitToDC(Dest, 0, 0, *src, r);
+    return;
+  }
+  PaintParentInto(parent, Dest, Rect);
+}
+
+void GetParentImageEx(TControl* Control, HDC Dest) {
+  if (!Dest) return;
+  TWinControl* parent = Control ? Control->GetParent() : nullptr;
+  if (!parent) {
+    RECT clip;
+    GetClipBox(Dest, clip);
+    FillRect(Dest, clip, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return;
+  }
+  PaintParentInto(parent, Dest, Control->GetBoundsRect());
+}
+
+void DrawParentImage(TControl* Control, TBitmap32* Dest, const TRect& Rect) { GetParentImage(Control, Dest, Rect); }
+void DrawParentImage(TControl* Control, HDC Dest, const TRect& Rect) { GetParentImage(Control, Dest, Rect); }
+
+void PaintControls(HDC DC, TWinControl* Owner, bool ChangeCache, HWND Handle, TPoint Offset) {
+  (void)ChangeCache, (void)Handle;
+  if (!DC || !Owner) return;
+  const bool designing = Owner->GetComponentState().Contains(csDesigning);
+  if (!(Owner->GetVisible() || designing) || Owner->GetControlCount() == 0) return;
+  std::vector<TControl*> paintable;
+  for (int i = 0; i < Owner->GetControlCount(); ++i) {
+    TControl* c = Owner->GetControl(i);
+    if (dynamic_cast<TWinControl*>(c)) continue;
+    const bool cDesigning = c->GetComponentState().Contains(csDesigning);
+    if (!(c->GetVisible() || cDesigning)) continue;
+    if (c->GetWidth() < 1 || c->GetHeight() < 1) continue;
+    if (c->GetControlStyle().Contains(csNoDesignVisible)) continue;
+    if (c->GetComponentState().Contains(csDestroying)) continue;
+    if (!RectVisible(DC, c->GetBoundsRect().Offsetted(Offset.X, Offset.Y))) continue;
+    paintable.push_back(c);
+  }
+  if (paintable.empty()) return;
+  const int w = Owner->GetWidth(), h = Owner->GetHeight();
+  if (w <= 0 || h <= 0) return;
+  HDC mem = CreateCompatibleDC(DC);
+  HBITMAP bmp = CreateBitmap32(w, h);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  struct TRelease {
+    HDC Mem;
+    HBITMAP Bmp;
+    HGDIOBJ Old;
+    ~TRelease() {
+      SelectObject(Mem, Old);
+      DeleteObject(Bmp);
+      DeleteDC(Mem);
+    }
+  } release{mem, bmp, old};
+  for (TControl* c : paintable) {
+    if (c->GetControlStyle().Contains(csOpaque)) continue;
+    const int saved = SaveDC(mem);
+    OffsetViewportOrgEx(mem, c->GetLeft(), c->GetTop(), nullptr);
+    GetParentImage(c, mem, c->GetBoundsRect());
+    RestoreDC(mem, saved);
+  }
+  const bool copy = Owner->GetControlState().Contains(csPaintCopy);
+  for (TControl* c : paintable) {
+    struct TRestore {
+      HDC DC;
+      int Saved;
+      TControl* Child;
+      ~TRestore() {
+        Child->SetControlState(Child->GetControlState() - TControlState{csPaintCopy});
+        RestoreDC(DC, Saved);
+      }
+    } restore{mem, SaveDC(mem), c};
+    OffsetViewportOrgEx(mem, c->GetLeft(), c->GetTop(), nullptr);
+    IntersectClipRect(mem, 0, 0, c->GetWidth(), c->GetHeight());
+    if (copy) c->SetControlState(c->GetControlState() + TControlState{csPaintCopy});
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(mem), 0);
+  }
+  for (TControl* c : paintable) {
+    const int px = c->GetLeft() + Offset.X, py = c->GetTop() + Offset.Y;
+    // The marker is read only where the memory surface has pixels.
+    if (px >= 0 && py >= 0 && px < w && py < h && (GetPixel(mem, px, py) & 0xFFFFFF) == 0xFF00FF) continue;
+    BitBlt(DC, px, py, c->GetWidth(), c->GetHeight(), mem, c->GetLeft(), c->GetTop(), SRCCOPY);
+  }
+}
+
+// ---- DPI ----
 
 bool AppIsHighDPIMode() { return gActiveHighDPI; }
 
-double GetDPIScaleValue(TControl* Control) {
+namespace {
+int ScreenPPI() {
+  TScreen* s = GetScreen();
+  return s ? s->GetPixelsPerInch() : 96;
+}
+}  // namespace
+
+double GetDPIScaleValue(const TControl* Control) {
   if (!AppIsHighDPIMode()) return 1.0;
-  int ppi = 0;
-  if (Control) {
-    ppi = Control->GetCurrentPPI();
-  } else if (TApplication* app = GetApplication(); app && app->GetMainForm()) {
-    ppi = app->GetMainForm()->GetCurrentPPI();
-  } else if (TScreen* scr = GetScreen(); scr && scr->GetActiveForm()) {
-    ppi = scr->GetActiveForm()->GetCurrentPPI();
-  } else if (TScreen* sc = GetScreen()) {
-    ppi = sc->GetPixelsPerInch();
-  }
-  return ppi > 0 ? ppi / 96.0 : 1.0;
+  if (Control) return Control->GetCurrentPPI() / 96.0;
+  if (TApplication* app = GetApplication(); app && app->GetMainForm())
+    return app->GetMainForm()->GetCurrentPPI() / 96.0;
+  if (TScreen* s = GetScreen(); s && s->GetActiveForm()) return s->GetActiveForm()->GetCurrentPPI() / 96.0;
+  return ScreenPPI() / 96.0;
 }
 
 bool AppInHighDPIMode() { return GetDPIScaleValue(nullptr) > 1.0; }
+
+int GetDPIScaledPixels(const TControl* Control, int Value) {
+  if (!AppIsHighDPIMode()) return Value;
+  return MulDiv(Value, Control ? Control->GetCurrentPPI() : ScreenPPI(), 96);
+}
+
+TPoint GetDPIScaledPixels(const TControl* Control, const TPoint& Value) {
+  return {GetDPIScaledPixels(Control, Value.X), GetDPIScaledPixels(Control, Value.Y)};
+}
+
+TRect GetDPIScaledPixels(const TControl* Control, const TRect& Value) {
+  return {GetDPIScaledPixels(Control, Value.Left), GetDPIScaledPixels(Control, Value.Top),
+          GetDPIScaledPixels(Control, Value.Right), GetDPIScaledPixels(Control, Value.Bottom)};
+}
+
+int GetDPIScaledFontSize(const TControl* Control, int Size) {
+  if (!(AppIsHighDPIMode() && AppInHighDPIMode())) return Size;
+  return static_cast<int>(Round(GetDPIScaledPixels(Control, Size) * 0.75));
+}
+
+void SetDPIScaledFont(const TControl* Control, TFont* Font) {
+  if (!AppIsHighDPIMode() || !Font) return;
+  Font->SetSize(GetDPIScaledPixels(Control, Font->GetSize()));
+}
+
+void SetDPIScaledFont(const TFont* Source, TFont* Dest) {
+  if (!AppIsHighDPIMode() || !Source || !Dest) return;
+  const TFontStyles style = Dest->GetStyle();
+  const TColor color = Dest->GetColor();
+  Dest->Assign(const_cast<TFont*>(Source));
+  Dest->SetStyle(style);
+  Dest->SetColor(color);
+}
+
+// ---- styles ----
+
+void DisableVclStyles(TControl* Control) {
+  if (!Control) return;
+  static const std::string kSkinned =
+      "TKWSKINIMAGEBUTTON,TKWSKINBUTTON,TKWSKINTOOLBUTTON,TKWSKINANIMATEBUTTON,TKWURLBUTTON,TKWSKINEDIT,"
+      "TKWSKINSPINEDIT,TKWSKINPASSWORDEDIT,TKWSKINSEARCHEDIT,TKWSKINLABEL,TKWSKINPANEL,TKWSKINBORDERPANEL,"
+      "TKWSKINPAGECONTROL,TKWTRAYICON,TKWHLSTRACKBAR,TKWSKINLISTBOX,TKWSKINCOMBOBOX,TKWSKINCOLORCOMBOBOX,"
+      "TKWSKINGROUPBOX,TKWSKINCHECKBOX,TKWSKINRADIOBOX,TKWSKINMEMO,TKWSKINMEMOEX,TKWSKINVIRTUALSTRINGTREE,"
+      "TKWSKINVIRTUALDRAWTREE,TKWSKINPROGRESSBAR,TKWSKINSCROLLBAR";
+  std::string name = Control->ClassName();
+  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (!name.empty() && kSkinned.find(name) != std::string::npos) Control->SetStyleElements({});
+  if (auto* w = dynamic_cast<TWinControl*>(Control))
+    for (int i = 0; i < w->GetControlCount(); ++i)
+      if (auto* child = dynamic_cast<TWinControl*>(w->GetControl(i))) DisableVclStyles(child);
+}
+
+// ---- monitors ----
+
+bool CheckMultiMonitors() { return EnumDisplayMonitors().size() > 1; }
+
+TRect GetPrimaryMonitorWorkArea(bool WorkArea) {
+  if (WorkArea) {
+    RECT r{};
+    if (SystemParametersInfo(SPI_GETWORKAREA, 0, &r, 0)) return r;
+  }
+  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+TRect GetMonitorWorkArea(HWND Wnd, bool WorkArea) {
+  if (!CheckMultiMonitors()) return GetPrimaryMonitorWorkArea(WorkArea);
+  MONITORINFO info;
+  HMONITOR m = MonitorFromWindow(Wnd, MONITOR_DEFAULTTONEAREST);
+  if (!m || !GetMonitorInfo(m, info)) return GetPrimaryMonitorWorkArea(WorkArea);
+  return WorkArea ? info.rcWork : info.rcMonitor;
+}
+
+// ---- rectangles and colours ----
+
+TRect IntRect(const TFloatRect& R) {
+  return {static_cast<int>(Round(R.Left)), static_cast<int>(Round(R.Top)), static_cast<int>(Round(R.Right)),
+          static_cast<int>(Round(R.Bottom))};
+}
+
+bool RectInRect(const TRect& R1, const TRect& R2) {
+  return PtInRect(R2, {R1.Left, R1.Top}) && PtInRect(R2, {R1.Right, R1.Bottom});
+}
+
+void TColor2RGB(TColor Color, std::uint8_t& R, std::uint8_t& G, std::uint8_t& B) {
+  R = static_cast<std::uint8_t>(Color & 0xFF);
+  G = static_cast<std::uint8_t>((Color >> 8) & 0xFF);
+  B = static_cast<std::uint8_t>((Color >> 16) & 0xFF);
+}
+
+bool IsIntString(std::string_view S) {
+  if (S.empty()) return false;
+  for (std::size_t at = 0; at < S.size(); at += 5) {
+    std::string_view piece = S.substr(at, 5);
+    std::size_t i = 0;
+    if (piece[0] == '+' || piece[0] == '-') i = 1;
+    if (i == piece.size()) return false;
+    for (; i < piece.size(); ++i)
+      if (!std::isdigit(static_cast<unsigned char>(piece[i]))) return false;
+  }
+  return true;
+}
+
+void BringToFrontEx(HWND Window) {
+  if (!IsWindow(Window)) return;
+  SetForegroundWindow(Window);
+}
+
+bool IsHungAppWindowNT(HWND Window) {
+  (void)Window;
+  return false;
+}
 
 }  // namespace kw

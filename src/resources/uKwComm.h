@@ -105,14 +105,75 @@ std::unique_ptr<TPngImage> ConvertBmpToPng(const TGraphic* Bitmap);
 // A new 32-bit bitmap holding the canvas pixels under Rect (clipped to the canvas).
 std::unique_ptr<TBitmap> CopyCanvasRegionToBitmap(TCanvas* Canvas, const TRect& Rect);
 
-// ---- DPI switch ---------------------------------------------------------------------------
+// ---- control base helpers -------------------------------------------------------------------
+// The picture behind a control, the painting of windowless children through memory, DPI
+// scaling, monitor areas and small rectangle and colour helpers.
+
 class TControl;
-// gActiveHighDPI: whether the application runs DPI-aware.
+class TWinControl;
+class TFont;
+
+// The parent's pixels under Rect (parent client coordinates) into Dest, which keeps its
+// size. The parent's buffer or its skin form's background is copied when there is one;
+// otherwise the parent paints itself into memory. No parent: opaque white.
+void GetParentImage(TControl* Control, TBitmap32* Dest, const TRect& Rect);
+// The same into a device context at its origin; only a skinned form's background is copied.
+void GetParentImage(TControl* Control, HDC Dest, const TRect& Rect);
+// Always lets the parent paint, under the control's own bounds.
+void GetParentImageEx(TControl* Control, HDC Dest);
+void DrawParentImage(TControl* Control, TBitmap32* Dest, const TRect& Rect);
+void DrawParentImage(TControl* Control, HDC Dest, const TRect& Rect);
+
+// Paints Owner's windowless children into DC through a memory surface, at child position +
+// Offset. A child whose memory pixel at its top-left is magenta (0xFF00FF) is left out.
+// ChangeCache and Handle are accepted for callers and not used.
+void PaintControls(HDC DC, TWinControl* Owner, bool ChangeCache, HWND Handle, TPoint Offset);
+
+// DPI scaling; every helper leaves values unchanged unless gActiveHighDPI is set.
 bool AppIsHighDPIMode();
-// 1.0 unless DPI-aware; then the control's pixels per inch / 96 (without a control: the main
-// form's, else the active form's, else the screen's).
-double GetDPIScaleValue(TControl* Control = nullptr);
-// Whether GetDPIScaleValue of no control is above 1.
 bool AppInHighDPIMode();
+double GetDPIScaleValue(const TControl* Control = nullptr);
+int GetDPIScaledPixels(const TControl* Control, int Value);
+TPoint GetDPIScaledPixels(const TControl* Control, const TPoint& Value);
+TRect GetDPIScaledPixels(const TControl* Control, const TRect& Value);
+int GetDPIScaledFontSize(const TControl* Control, int Size);
+void SetDPIScaledFont(const TControl* Control, TFont* Font);
+// Copies Source into Dest keeping Dest's style and colour.
+void SetDPIScaledFont(const TFont* Source, TFont* Dest);
+
+// Switches the style elements off for the package's controls in Control's subtree.
+void DisableVclStyles(TControl* Control);
+
+// Monitors.
+bool CheckMultiMonitors();
+TRect GetPrimaryMonitorWorkArea(bool WorkArea);
+// The monitor nearest to Wnd; the primary monitor's area when there is one monitor or the
+// monitor cannot be read.
+TRect GetMonitorWorkArea(HWND Wnd, bool WorkArea);
+
+// Rectangles and colours.
+inline int GetRectWidth(const TRect& R) { return R.Right - R.Left; }
+inline int GetRectHeight(const TRect& R) { return R.Bottom - R.Top; }
+inline int RectWidth(const TRect& R) { return R.Right - R.Left; }
+inline int RectHeight(const TRect& R) { return R.Bottom - R.Top; }
+inline double RectWidth(const TFloatRect& R) { return R.Right - R.Left; }
+inline double RectHeight(const TFloatRect& R) { return R.Bottom - R.Top; }
+TRect IntRect(const TFloatRect& R);
+inline void IncRect(TRect& R, int X, int Y) { R = R.Offsetted(X, Y); }
+inline TRect NullRect() { return {0, 0, 0, 0}; }
+// Width or height below 1.
+inline bool IsNullRect(const TRect& R) { return R.Right - R.Left < 1 || R.Bottom - R.Top < 1; }
+// Edges included.
+inline bool PointInRect(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X <= R.Right && P.Y >= R.Top && P.Y <= R.Bottom;
+}
+// Both corners of R1 inside R2, right and bottom edges excluded.
+bool RectInRect(const TRect& R1, const TRect& R2);
+void TColor2RGB(TColor Color, std::uint8_t& R, std::uint8_t& G, std::uint8_t& B);
+// Non-empty, and every piece of five characters reads as an integer.
+bool IsIntString(std::string_view S);
+void BringToFrontEx(HWND Window);
+// This window system has no hung-window test: no window counts as hung.
+bool IsHungAppWindowNT(HWND Window);
 
 }  // namespace kw
