@@ -11,8 +11,10 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
@@ -156,6 +158,9 @@ TControl::~TControl() {
   if (gCaptureControl == this) gCaptureControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  if (FActionLink)
+    if (TBasicAction* a = FActionLink->GetAction()) a->RemoveFreeNotification(this);
+  FActionLink.reset();
 }
 
 LRESULT TControl::Perform(UINT Msg, WPARAM W, LPARAM L) {
@@ -202,6 +207,7 @@ void TControl::Dispatch(TMessage& M) {
     case CM_PARENTFONTCHANGED: ParentFontChanged(); return;
     case CM_PARENTCOLORCHANGED: ParentColorChanged(); return;
     case CM_HITTEST: M.Result = HTCLIENT; return;
+    case WM_CONTEXTMENU: DoContextPopup(M); return;
     default: DefaultHandler(M); return;
   }
 }
@@ -264,7 +270,13 @@ void TControl::DoMouseMessage(TMessage& M) {
       UpdateMouseControl();
       return;
     }
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
+      MouseUp(button, shift, x, y);
+      // A right click asks for the context menu at the pointer.
+      const TPoint sp = ClientToScreen({x, y});
+      Perform(WM_CONTEXTMENU, 0, MAKELPARAM(sp.X, sp.Y));
+      return;
+    }
     case WM_MBUTTONUP: MouseUp(button, shift, x, y); return;
     default: return;
   }
@@ -280,7 +292,46 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FOnMouseUp) FOnMouseUp(this, Button, Shift, X, Y);
 }
 void TControl::Click() {
-  if (FOnClick) FOnClick(this);
+  if (FOnClick)
+    FOnClick(this);
+  else if (FActionLink)
+    FActionLink->Execute(this);
+}
+
+TBasicAction* TControl::GetAction() const { return FActionLink ? FActionLink->GetAction() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (GetAction() == Value) return;
+  if (TBasicAction* old = GetAction()) old->RemoveFreeNotification(this);
+  if (!Value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = std::make_unique<TControlActionLink>(this);
+  FActionLink->SetAction(Value);
+  Value->FreeNotification(this);
+}
+
+void TControl::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+void TControl::DoContextPopup(TMessage& M) {
+  auto* pm = dynamic_cast<TPopupMenu*>(FPopupMenu);
+  if (pm && pm->GetAutoPopup()) {
+    // -1 comes from the keyboard: the menu opens at the control's top-left.
+    TPoint p{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
+    if (M.LParam == -1) p = ClientToScreen({0, 0});
+    pm->SetPopupComponent(this);
+    pm->Popup(p.X, p.Y);
+    M.Result = 1;
+    return;
+  }
+  if (FParent) {
+    M.Result = FParent->Perform(WM_CONTEXTMENU, M.WParam, M.LParam);
+    return;
+  }
+  DefaultHandler(M);
 }
 void TControl::DblClick() {
   if (FOnDblClick) FOnDblClick(this);
@@ -500,6 +551,7 @@ void TControl::SetPopupMenu(TComponent* Value) {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (Operation == opRemove && FActionLink && AComponent == FActionLink->GetAction()) FActionLink.reset();
 }
 
 void TControl::SetAlign(TAlign Value) {

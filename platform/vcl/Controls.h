@@ -26,6 +26,9 @@ namespace kw {
 class TCanvas;
 class TWinControl;
 class TCustomForm;
+class TBasicAction;
+class TActionLink;
+class TDragObject;
 
 // ---- messages ---------------------------------------------------------------------------
 
@@ -281,6 +284,11 @@ class TControl : public TComponent {
   // Actions.
   virtual void Click();
   virtual void DblClick();
+  // The action this control runs on click and takes its caption, enabled, hint and visible from.
+  TBasicAction* GetAction() const;
+  void SetAction(TBasicAction* Value);
+  // Lets the action refresh its state (OnUpdate); called at idle time.
+  virtual void InitiateAction();
 
   // Events.
   const TNotifyEvent& GetOnClick() const { return FOnClick; }
@@ -361,8 +369,11 @@ class TControl : public TComponent {
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
   TCanResizeEvent FOnCanResize;
+  std::unique_ptr<TActionLink> FActionLink;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // WM_CONTEXTMENU: shows the PopupMenu (when AutoPopup), else asks the parent.
+  virtual void DoContextPopup(TMessage& M);
 
  private:
   void UpdateAnchorRules();
