@@ -12,6 +12,7 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/DragObjects.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
@@ -152,8 +153,11 @@ TControl::TControl(TComponent* AOwner)
   if (WinSysInstalled() && GetScreen()) FCurrentPPI = GetScreen()->GetPixelsPerInch();
 }
 
+void DragControlDestroyed(TControl* C);
+
 TControl::~TControl() {
   Destroying();
+  DragControlDestroyed(this);
   if (gMouseControl == this) gMouseControl = nullptr;
   if (gCaptureControl == this) gCaptureControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
@@ -250,6 +254,7 @@ void TControl::DoMouseMessage(TMessage& M) {
         DblClick();
       }
       MouseDown(mbLeft, shift, x, y);
+      if (FDragMode == dmAutomatic && M.Msg == WM_LBUTTONDOWN && FEnabled) BeginDrag(false);
       return;
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -296,6 +301,45 @@ void TControl::Click() {
     FOnClick(this);
   else if (FActionLink)
     FActionLink->Execute(this);
+}
+
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+  if (FDragKind != dkDrag || GetDragObject()) return;
+  if (!RunDragLoop(this, Immediate, Threshold < 0 ? kDragThreshold : Threshold)) return;
+  // The drag took the button release: the press no longer holds the pointer.
+  if (gCaptureControl == this) {
+    gCaptureControl = nullptr;
+    TWinControl* host = dynamic_cast<TWinControl*>(this);
+    if (!host) host = FParent;
+    if (host && host->HandleAllocated() && GetCapture() == host->GetHandle()) ReleaseCapture();
+  }
+  UpdateMouseControl();
+}
+
+void TControl::EndDrag(bool Drop) {
+  if (Dragging()) EndDragLoop(Drop);
+}
+
+bool TControl::Dragging() const {
+  auto* o = dynamic_cast<TDragControlObject*>(GetDragObject());
+  return o && o->GetControl() == this;
+}
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  Accept = static_cast<bool>(FOnDragOver);
+  if (FOnDragOver) FOnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y) {
+  if (FOnDragDrop) FOnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoStartDrag(TDragObject*& DragObject) {
+  if (FOnStartDrag) FOnStartDrag(this, DragObject);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y) {
+  if (FOnEndDrag) FOnEndDrag(this, Target, X, Y);
 }
 
 TBasicAction* TControl::GetAction() const { return FActionLink ? FActionLink->GetAction() : nullptr; }
