@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Blend.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 
@@ -101,23 +102,6 @@ TColor32 GreyedPixel(TColor32 C) {
   const TColor32 v = static_cast<TColor32>(l);
   return (static_cast<TColor32>(a / 2) << 24) | (v << 16) | (v << 8) | v;
 }
-
-namespace {
-// Blends straight-alpha Src over Dst (straight alpha) pixel by pixel.
-TColor32 BlendOver(TColor32 S, TColor32 D) {
-  const unsigned sa = S >> 24;
-  if (sa == 0) return D;
-  if (sa == 255) return S;
-  const unsigned da = D >> 24;
-  const unsigned oa = sa + da * (255 - sa) / 255;
-  if (oa == 0) return 0;
-  auto ch = [&](int Shift) {
-    const unsigned sc = (S >> Shift) & 0xFF, dc = (D >> Shift) & 0xFF;
-    return ((sc * sa + dc * da * (255 - sa) / 255) / oa) & 0xFF;
-  };
-  return (oa << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
-}
-}  // namespace
 
 void TCustomImageList::Draw(TBitmap32& Dst, int X, int Y, int Index, bool Enabled) const {
   if (Index < 0 || Index >= GetCount()) return;
