@@ -1345,10 +1345,23 @@ void TWinControl::Dispatch(TMessage& M) {
   }
 }
 
+namespace {
+// A key bound to an item of one of the form's menus or to one of its actions runs it.
+bool IsFormShortCut(TCustomForm* Form, WORD Key, TShiftState Shift) {
+  for (int i = 0; i < Form->GetComponentCount(); ++i) {
+    TComponent* c = Form->GetComponent(i);
+    if (auto* m = dynamic_cast<TMenu*>(c); m && m->IsShortCut(Key, Shift)) return true;
+    if (auto* l = dynamic_cast<TActionList*>(c); l && l->IsShortCut(ShortCut(Key, Shift))) return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool TWinControl::DoKeyDown(TMessage& M) {
   WORD key = static_cast<WORD>(M.WParam);
   const TShiftState shift = KeyboardStateToShiftState();
   TCustomForm* form = GetParentForm();
+  if (form && IsFormShortCut(form, key, shift)) return true;
   // Keys that move between controls or press buttons go to the form unless this control
   // asks for them.
   LRESULT mask = 0;

@@ -194,3 +194,32 @@ TEST_F(ActionTest, ActionOutlivesItsClients) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// Keys reach shortcuts of the focused control's form: actions and menu items alike.
+TEST_F(ActionTest, KeyboardShortCutsOfTheForm) {
+  Act->SetShortCut(ShortCut('R', TShiftState{ssCtrl}));
+  int items = 0;
+  Item->SetShortCut(ShortCut(VK_F1 + 4, TShiftState{}));
+  Item->SetOnClick([&](TObject*) { ++items; });
+  Button->SetFocus();
+  Run();
+  struct {
+    std::vector<int> Held;
+    int Key;
+    int Actions, Items;
+  } cases[] = {{{VK_CONTROL}, 'R', 1, 0}, {{}, 'R', 1, 0}, {{}, VK_F1 + 4, 1, 1}, {{VK_SHIFT}, VK_F1 + 4, 1, 1}};
+  for (auto& c : cases) {
+    for (int h : c.Held) Drv.KeyDown(h);
+    Drv.KeyPress(c.Key);
+    for (int h : c.Held) Drv.KeyUp(h);
+    Run();
+    EXPECT_EQ(Executed, c.Actions) << c.Key;
+    EXPECT_EQ(items, c.Items) << c.Key;
+  }
+}
+
+}  // namespace
+}  // namespace kw::test
