@@ -1362,6 +1362,11 @@ bool TWinControl::DoKeyDown(TMessage& M) {
   const TShiftState shift = KeyboardStateToShiftState();
   TCustomForm* form = GetParentForm();
   if (form && IsFormShortCut(form, key, shift)) return true;
+  // The menu key and Shift+F10 ask for the context menu of the focused control.
+  if (key == VK_APPS || (key == VK_F10 && shift.Contains(ssShift) && !shift.Contains(ssCtrl))) {
+    Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(FHandle), -1);
+    return true;
+  }
   // Keys that move between controls or press buttons go to the form unless this control
   // asks for them.
   LRESULT mask = 0;

@@ -370,6 +370,29 @@ TEST_F(MenuTest, RightClickOnControlPopsUpItsMenu) {
   EXPECT_EQ(Clicked, std::vector<std::string>{"&Open"});
 }
 
+TEST_F(MenuTest, KeyboardAsksForTheContextMenuAtTheControl) {
+  auto* panel = Make<TPanel>(Form, {10, 10, 200, 100});
+  panel->SetPopupMenu(Menu);
+  panel->SetTabStop(true);
+  panel->SetFocus();
+  Run();
+  struct {
+    std::vector<int> Held;
+    int Key;
+  } keys[] = {{{}, VK_APPS}, {{VK_SHIFT}, VK_F10}};
+  for (auto& k : keys) {
+    Clicked.clear();
+    for (int h : k.Held) Drv.KeyDown(h);
+    Drv.KeyDown(k.Key);
+    for (int h : k.Held) Drv.KeyUp(h);
+    Drv.KeyPress(VK_DOWN);
+    Drv.KeyPress(VK_RETURN);
+    Run();
+    EXPECT_EQ(Clicked, std::vector<std::string>{"&Open"}) << k.Key;
+    EXPECT_EQ(Menu->GetPopupPoint(), panel->ClientToScreen({0, 0}));
+  }
+}
+
 TEST_F(MenuTest, AutoPopupOffLeavesRightClickAlone) {
   auto* panel = Make<TPanel>(Form, {10, 10, 200, 100});
   panel->SetPopupMenu(Menu);
