@@ -117,6 +117,7 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {
   Destroying();
+  if (TMenuLoop* l = TMenuLoop::Current()) l->ItemDestroyed(this);
   FActionLink.reset();
   // Sub-items belong to the tree: they go with it.
   while (!FItems.empty()) {
@@ -402,6 +403,7 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
 TPopupMenu::~TPopupMenu() {
   Destroying();
+  *FAlive = false;
   if (TMenuLoop* l = TMenuLoop::Current()) l->Cancel();
 }
 
@@ -423,12 +425,14 @@ void TPopupMenu::Popup(int X, int Y) {
     }
   };
   update(GetItems());
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  const std::shared_ptr<bool> alive = FAlive;
   TMenuItem* chosen = nullptr;
   {
     TMenuLoop loop(this, GetItems());
     chosen = loop.Run({X, Y}, FAlignment);
   }
+  // Something run by the loop (a timer, a message) may have freed the menu.
+  if (!*alive) return;
   if (FOnClose) FOnClose(this);
   if (chosen) chosen->Click();
 }
@@ -464,7 +468,10 @@ void TPopupList::WndProc(TMessage& Message) {
 }
 
 HWND TPopupList::GetWindow() {
-  if (FWindow && gPopupListSystem == &WinSys() && IsWindow(FWindow)) return FWindow;
+  // A handle from an earlier window system may name another window in this one: check it.
+  if (FWindow && gPopupListSystem == &WinSys() && IsWindow(FWindow) && GetClassName(FWindow) == kPopupListClass &&
+      GetWindowLongPtr(FWindow, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+    return FWindow;
   WNDCLASS wc;
   if (!GetClassInfo(kPopupListClass, wc)) {
     wc.lpfnWndProc = &TPopupList::ListWndProc;
@@ -611,6 +618,19 @@ void TMenuLoop::Cancel() {
   if (FDone) return;
   FChosen = nullptr;
   FDone = true;
+}
+
+void TMenuLoop::ItemDestroyed(TMenuItem* Item) {
+  if (FChosen == Item) FChosen = nullptr;
+  for (auto& l : FLevels) {
+    if (!l) continue;
+    if (l->Parent == Item || std::find(l->Items.begin(), l->Items.end(), Item) != l->Items.end()) {
+      Cancel();
+      // The level must not draw or report it any more.
+      l->Items.erase(std::remove(l->Items.begin(), l->Items.end(), Item), l->Items.end());
+      l->Selected = -1;
+    }
+  }
 }
 
 int TMenuLoop::GetLevelCount() const { return static_cast<int>(FLevels.size()); }

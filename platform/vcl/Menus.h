@@ -230,6 +230,7 @@ class TPopupMenu : public TMenu {
   TComponent* FPopupComponent = nullptr;
   TPoint FPopupPoint;
   TNotifyEvent FOnPopup, FOnClose;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // The window that receives WM_ENTERMENULOOP, WM_MENUSELECT and WM_EXITMENULOOP of every running
@@ -275,6 +276,8 @@ class TMenuLoop {
   static TMenuLoop* Current();
   // Ends the loop without a choice (the effect of WM_CANCELMODE).
   void Cancel();
+  // An item is being destroyed: a loop showing it (or about to run it) closes without it.
+  void ItemDestroyed(TMenuItem* Item);
   // Open levels, outermost first, and their windows.
   int GetLevelCount() const;
   HWND GetLevelWindow(int Level) const;

@@ -444,6 +444,35 @@ TEST_F(MenuTest, RendersCleanLook) {
   ASSERT_TRUE(std::filesystem::exists(std::string(KW_TEST_OUT_DIR) + "/menu.png"));
 }
 
+// ---- things freed while the menu runs ----
+
+TComponent* gVictim = nullptr;
+
+TEST_F(MenuTest, FreedWhileRunningClosesWithoutAChoice) {
+  struct {
+    const char* Name;
+    std::function<TComponent*(MenuTest&)> Victim;
+  } cases[] = {{"selected item", [](MenuTest& T) { return T.Save; }},
+               {"submenu parent", [](MenuTest& T) { return T.Sub; }},
+               {"menu", [](MenuTest& T) { return T.Menu; }}};
+  for (auto& c : cases) {
+    TearDown();
+    SetUp();
+    gVictim = c.Victim(*this);
+    Drv.KeyPress(VK_DOWN);
+    Drv.KeyPress(VK_DOWN);
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR Id, DWORD) {
+      KillTimer(nullptr, Id);
+      delete gVictim;
+    });
+    Drv.QueueAdvance(20);
+    Drv.KeyPress(VK_RETURN);
+    Popup();
+    EXPECT_TRUE(Clicked.empty()) << c.Name;
+    EXPECT_EQ(TMenuLoop::Current(), nullptr) << c.Name;
+  }
+}
+
 // ---- item tree, captions and shortcuts ----
 
 TEST(MenuText, ShortCutsAndHotkeys) {
