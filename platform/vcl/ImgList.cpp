@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/gfx/Blend.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 
@@ -103,20 +102,23 @@ TColor32 GreyedPixel(TColor32 C) {
   return (static_cast<TColor32>(a / 2) << 24) | (v << 16) | (v << 8) | v;
 }
 
+const TBitmap32& TCustomImageList::Greyed(int Index) const {
+  FGreyed.resize(FImages.size());
+  std::unique_ptr<TBitmap32>& g = FGreyed[Index];
+  if (!g) {
+    const TBitmap32& src = *FImages[Index];
+    g = std::make_unique<TBitmap32>(FWidth, FHeight);
+    const TColor32* s = src.GetBits();
+    TColor32* d = g->GetBits();
+    for (std::size_t i = 0, n = static_cast<std::size_t>(FWidth) * FHeight; i < n; ++i) d[i] = GreyedPixel(s[i]);
+    g->SetDrawMode(dmBlend);
+  }
+  return *g;
+}
+
 void TCustomImageList::Draw(TBitmap32& Dst, int X, int Y, int Index, bool Enabled) const {
   if (Index < 0 || Index >= GetCount()) return;
-  const TBitmap32& src = *FImages[Index];
-  for (int y = 0; y < FHeight; ++y) {
-    const int dy = Y + y;
-    if (dy < 0 || dy >= Dst.GetHeight()) continue;
-    const TColor32* s = src.GetScanLine(y);
-    TColor32* d = Dst.GetScanLine(dy);
-    for (int x = 0; x < FWidth; ++x) {
-      const int dx = X + x;
-      if (dx < 0 || dx >= Dst.GetWidth()) continue;
-      d[dx] = BlendOver(Enabled ? s[x] : GreyedPixel(s[x]), d[dx]);
-    }
-  }
+  Dst.Draw(X, Y, Enabled ? *FImages[Index] : Greyed(Index));
 }
 
 void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabled) const {
@@ -148,6 +150,7 @@ void TCustomImageList::EndUpdate() {
 }
 
 void TCustomImageList::Change() {
+  FGreyed.clear();
   if (FUpdateCount > 0) {
     FChangePending = true;
     return;

@@ -72,9 +72,11 @@ class TCustomImageList : public TComponent {
 
  private:
   void CheckIndex(int Index) const;
+  const TBitmap32& Greyed(int Index) const;
   int FWidth = 16, FHeight = 16;
   TColorDepth FColorDepth = cd32Bit;
   std::vector<std::unique_ptr<TBitmap32>> FImages;
+  mutable std::vector<std::unique_ptr<TBitmap32>> FGreyed;  // made on first greyed draw
   std::vector<TChangeLink*> FLinks;
   int FUpdateCount = 0;
   bool FChangePending = false;
