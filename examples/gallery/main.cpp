@@ -3,7 +3,9 @@
 //   With a display (x11 driver): a real window until it is closed; --screenshot [FILE] waits
 //   until the form is on screen, writes the X screen to FILE (gallery-screen.png) and exits.
 //   Without one (headless driver, or --headless): clicks the OK button through scripted
-//   input and renders the window to gallery.png beside the program.
+//   input and renders the window to gallery.png beside the program; then shows the OK
+//   button's hint and the form's popup menu with its View submenu open, and renders those
+//   to gallery-hint.png and gallery-menu.png.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,8 +19,11 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/GR32Image.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/Messages.h"
 #include "platform/win/WinSystem.h"
+#include "platform/win/Window.h"
 
 KW_USE_RESOURCE(TGALLERYFORM)
 
@@ -33,6 +38,7 @@ class TGalleryForm : public TForm {
   TPaintBox32* Gradient = nullptr;
   TImage32* Layers = nullptr;
   TPaintBox* Shapes = nullptr;
+  TPopupMenu* GalleryMenu = nullptr;
 };
 
 KW_PUBLISHED(TGalleryForm, TForm) {
@@ -42,9 +48,20 @@ KW_PUBLISHED(TGalleryForm, TForm) {
   Field("Gradient", &TGalleryForm::Gradient);
   Field("Layers", &TGalleryForm::Layers);
   Field("Shapes", &TGalleryForm::Shapes);
+  Field("GalleryMenu", &TGalleryForm::GalleryMenu);
 }
 
 namespace {
+
+// The part of the screen around R (with a margin), as its own bitmap.
+std::unique_ptr<TBitmap32> Crop(const TBitmap32& Screen, TRect R, int Margin) {
+  R.Inflate(Margin, Margin);
+  R = IntersectRect(R, Screen.GetBoundsRect());
+  auto out = std::make_unique<TBitmap32>(R.Width(), R.Height());
+  for (int y = 0; y < R.Height(); ++y)
+    for (int x = 0; x < R.Width(); ++x) out->SetPixel(x, y, Screen.GetPixel(R.Left + x, R.Top + y));
+  return out;
+}
 
 // A layer that paints a translucent disc.
 class TDiscLayer : public TPositionedLayer {
@@ -110,6 +127,9 @@ int main(int argc, char** argv) {
   handlers.Add<TNotifyEvent>("GalleryShow", [&](TObject*) { form->NameEdit->SetFocus(); });
   handlers.Add<TNotifyEvent>(
       "OkClick", [&](TObject*) { form->StatusLabel->SetCaption("OK clicked for " + form->NameEdit->GetText()); });
+  handlers.Add<TNotifyEvent>("MenuCopyClick", [&](TObject*) { form->StatusLabel->SetCaption("Copy chosen"); });
+  handlers.Add<TNotifyEvent>("MenuAboutClick",
+                             [&](TObject*) { form->StatusLabel->SetCaption("KwSkin gallery: menus, hints, actions"); });
   handlers.Add<TNotifyEvent>("PaintGradient", [&](TObject* Sender) {
     TBitmap32* b = static_cast<TPaintBox32*>(Sender)->GetBuffer();
     for (int y = 0; y < b->GetHeight(); ++y)
@@ -199,6 +219,40 @@ int main(int argc, char** argv) {
   SavePNG(*shot, out);
   std::printf("KwSkin gallery: %s (%s)\n", form->GetCaption().c_str(), form->StatusLabel->GetCaption().c_str());
   std::printf("%s\n", out.c_str());
+
+  // The OK button's hint after the pointer rests on it.
+  RECT formRect;
+  GetWindowRect(form->GetHandle(), formRect);
+  headless->MoveMouse(form->OkButton->ClientToScreen({40, 12}));
+  headless->Advance(static_cast<std::uint64_t>(GetApplication()->GetHintPause()) + 50);
+  const std::string hintOut = (std::filesystem::path(GetAppDir()) / "gallery-hint.png").string();
+  SavePNG(*Crop(*headless->Snapshot(), formRect, 40), hintOut);
+  std::printf("%s\n", hintOut.c_str());
+
+  // The popup menu from a right click, its View submenu open; pictured from inside the menu
+  // loop, which then closes with Esc.
+  static THeadlessDriver* shotDriver;
+  static std::string menuOut;
+  static TRect shotRect;
+  shotDriver = headless;
+  shotRect = formRect;
+  menuOut = (std::filesystem::path(GetAppDir()) / "gallery-menu.png").string();
+  headless->Click(form->ClientToScreen({300, 150}), mbRight);
+  headless->Text("v");
+  headless->QueueAdvance(60);
+  SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    TRect r = shotRect;
+    for (HWND w : GetTopLevelWindows()) {
+      RECT wr;
+      if (GetClassName(w) == kMenuWindowClass && GetWindowRect(w, wr)) r = UnionRect(r, wr);
+    }
+    SavePNG(*Crop(*shotDriver->Snapshot(), r, 40), menuOut);
+  });
+  headless->KeyPress(VK_ESCAPE);
+  headless->KeyPress(VK_ESCAPE);
+  headless->RunUntilIdle();
+  std::printf("%s\n", menuOut.c_str());
   SetApplication(nullptr);
   return 0;
 }

@@ -11,8 +11,11 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/DragObjects.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
@@ -150,12 +153,18 @@ TControl::TControl(TComponent* AOwner)
   if (WinSysInstalled() && GetScreen()) FCurrentPPI = GetScreen()->GetPixelsPerInch();
 }
 
+void DragControlDestroyed(TControl* C);
+
 TControl::~TControl() {
   Destroying();
+  DragControlDestroyed(this);
   if (gMouseControl == this) gMouseControl = nullptr;
   if (gCaptureControl == this) gCaptureControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  if (FActionLink)
+    if (TBasicAction* a = FActionLink->GetAction()) a->RemoveFreeNotification(this);
+  FActionLink.reset();
 }
 
 LRESULT TControl::Perform(UINT Msg, WPARAM W, LPARAM L) {
@@ -202,6 +211,7 @@ void TControl::Dispatch(TMessage& M) {
     case CM_PARENTFONTCHANGED: ParentFontChanged(); return;
     case CM_PARENTCOLORCHANGED: ParentColorChanged(); return;
     case CM_HITTEST: M.Result = HTCLIENT; return;
+    case WM_CONTEXTMENU: DoContextPopup(M); return;
     default: DefaultHandler(M); return;
   }
 }
@@ -244,6 +254,7 @@ void TControl::DoMouseMessage(TMessage& M) {
         DblClick();
       }
       MouseDown(mbLeft, shift, x, y);
+      if (FDragMode == dmAutomatic && M.Msg == WM_LBUTTONDOWN && FEnabled) BeginDrag(false);
       return;
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -264,7 +275,13 @@ void TControl::DoMouseMessage(TMessage& M) {
       UpdateMouseControl();
       return;
     }
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
+      MouseUp(button, shift, x, y);
+      // A right click asks for the context menu at the pointer.
+      const TPoint sp = ClientToScreen({x, y});
+      Perform(WM_CONTEXTMENU, 0, MAKELPARAM(sp.X, sp.Y));
+      return;
+    }
     case WM_MBUTTONUP: MouseUp(button, shift, x, y); return;
     default: return;
   }
@@ -280,7 +297,85 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FOnMouseUp) FOnMouseUp(this, Button, Shift, X, Y);
 }
 void TControl::Click() {
-  if (FOnClick) FOnClick(this);
+  if (FOnClick)
+    FOnClick(this);
+  else if (FActionLink)
+    FActionLink->Execute(this);
+}
+
+void TControl::BeginDrag(bool Immediate, int Threshold) {
+  if (FDragKind != dkDrag || GetDragObject()) return;
+  if (!RunDragLoop(this, Immediate, Threshold < 0 ? kDragThreshold : Threshold)) return;
+  // The drag took the button release: the press no longer holds the pointer.
+  if (gCaptureControl == this) {
+    gCaptureControl = nullptr;
+    TWinControl* host = dynamic_cast<TWinControl*>(this);
+    if (!host) host = FParent;
+    if (host && host->HandleAllocated() && GetCapture() == host->GetHandle()) ReleaseCapture();
+  }
+  UpdateMouseControl();
+}
+
+void TControl::EndDrag(bool Drop) {
+  if (Dragging()) EndDragLoop(Drop);
+}
+
+bool TControl::Dragging() const {
+  auto* o = dynamic_cast<TDragControlObject*>(GetDragObject());
+  return o && o->GetControl() == this;
+}
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  Accept = static_cast<bool>(FOnDragOver);
+  if (FOnDragOver) FOnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y) {
+  if (FOnDragDrop) FOnDragDrop(this, Source, X, Y);
+}
+
+void TControl::DoStartDrag(TDragObject*& DragObject) {
+  if (FOnStartDrag) FOnStartDrag(this, DragObject);
+}
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y) {
+  if (FOnEndDrag) FOnEndDrag(this, Target, X, Y);
+}
+
+TBasicAction* TControl::GetAction() const { return FActionLink ? FActionLink->GetAction() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (GetAction() == Value) return;
+  if (TBasicAction* old = GetAction()) old->RemoveFreeNotification(this);
+  if (!Value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = std::make_unique<TControlActionLink>(this);
+  FActionLink->SetAction(Value);
+  Value->FreeNotification(this);
+}
+
+void TControl::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+void TControl::DoContextPopup(TMessage& M) {
+  auto* pm = dynamic_cast<TPopupMenu*>(FPopupMenu);
+  if (pm && pm->GetAutoPopup()) {
+    // -1 comes from the keyboard: the menu opens at the control's top-left.
+    TPoint p{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
+    if (M.LParam == -1) p = ClientToScreen({0, 0});
+    pm->SetPopupComponent(this);
+    pm->Popup(p.X, p.Y);
+    M.Result = 1;
+    return;
+  }
+  if (FParent) {
+    M.Result = FParent->Perform(WM_CONTEXTMENU, M.WParam, M.LParam);
+    return;
+  }
+  DefaultHandler(M);
 }
 void TControl::DblClick() {
   if (FOnDblClick) FOnDblClick(this);
@@ -500,6 +595,7 @@ void TControl::SetPopupMenu(TComponent* Value) {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (Operation == opRemove && FActionLink && AComponent == FActionLink->GetAction()) FActionLink.reset();
 }
 
 void TControl::SetAlign(TAlign Value) {
@@ -1249,10 +1345,28 @@ void TWinControl::Dispatch(TMessage& M) {
   }
 }
 
+namespace {
+// A key bound to an item of one of the form's menus or to one of its actions runs it.
+bool IsFormShortCut(TCustomForm* Form, WORD Key, TShiftState Shift) {
+  for (int i = 0; i < Form->GetComponentCount(); ++i) {
+    TComponent* c = Form->GetComponent(i);
+    if (auto* m = dynamic_cast<TMenu*>(c); m && m->IsShortCut(Key, Shift)) return true;
+    if (auto* l = dynamic_cast<TActionList*>(c); l && l->IsShortCut(ShortCut(Key, Shift))) return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool TWinControl::DoKeyDown(TMessage& M) {
   WORD key = static_cast<WORD>(M.WParam);
   const TShiftState shift = KeyboardStateToShiftState();
   TCustomForm* form = GetParentForm();
+  if (form && IsFormShortCut(form, key, shift)) return true;
+  // The menu key and Shift+F10 ask for the context menu of the focused control.
+  if (key == VK_APPS || (key == VK_F10 && shift.Contains(ssShift) && !shift.Contains(ssCtrl))) {
+    Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(FHandle), -1);
+    return true;
+  }
   // Keys that move between controls or press buttons go to the form unless this control
   // asks for them.
   LRESULT mask = 0;

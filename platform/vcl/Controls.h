@@ -26,6 +26,9 @@ namespace kw {
 class TCanvas;
 class TWinControl;
 class TCustomForm;
+class TBasicAction;
+class TActionLink;
+class TDragObject;
 
 // ---- messages ---------------------------------------------------------------------------
 
@@ -139,6 +142,12 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 // The shift state of the keyboard now, and the one carried by mouse messages.
 TShiftState KeyboardStateToShiftState();
@@ -281,6 +290,30 @@ class TControl : public TComponent {
   // Actions.
   virtual void Click();
   virtual void DblClick();
+  // The action this control runs on click and takes its caption, enabled, hint and visible from.
+  TBasicAction* GetAction() const;
+  void SetAction(TBasicAction* Value);
+  // Lets the action refresh its state (OnUpdate); called at idle time.
+  virtual void InitiateAction();
+
+  // Drag and drop. BeginDrag runs until the drag ends (Threshold < 0: the default distance).
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  // Target side (client coordinates): whether Source may be dropped here, and the drop.
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DragDrop(TObject* Source, int X, int Y);
+  // Source side: the start (may supply the object) and the end (Target nullptr: cancelled).
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  const TDragOverEvent& GetOnDragOver() const { return FOnDragOver; }
+  void SetOnDragOver(TDragOverEvent Value) { FOnDragOver = std::move(Value); }
+  const TDragDropEvent& GetOnDragDrop() const { return FOnDragDrop; }
+  void SetOnDragDrop(TDragDropEvent Value) { FOnDragDrop = std::move(Value); }
+  const TStartDragEvent& GetOnStartDrag() const { return FOnStartDrag; }
+  void SetOnStartDrag(TStartDragEvent Value) { FOnStartDrag = std::move(Value); }
+  const TEndDragEvent& GetOnEndDrag() const { return FOnEndDrag; }
+  void SetOnEndDrag(TEndDragEvent Value) { FOnEndDrag = std::move(Value); }
 
   // Events.
   const TNotifyEvent& GetOnClick() const { return FOnClick; }
@@ -361,8 +394,15 @@ class TControl : public TComponent {
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
   TCanResizeEvent FOnCanResize;
+  std::unique_ptr<TActionLink> FActionLink;
+  TDragOverEvent FOnDragOver;
+  TDragDropEvent FOnDragDrop;
+  TStartDragEvent FOnStartDrag;
+  TEndDragEvent FOnEndDrag;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // WM_CONTEXTMENU: shows the PopupMenu (when AutoPopup), else asks the parent.
+  virtual void DoContextPopup(TMessage& M);
 
  private:
   void UpdateAnchorRules();

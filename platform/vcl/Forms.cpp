@@ -14,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/DefWindowProc.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -747,9 +748,37 @@ void TApplication::Terminate() {
   if (WinSysInstalled()) PostQuitMessage(0);
 }
 
+namespace {
+// Every control of a shown form, and the items of its menus, let their actions refresh.
+void InitiateActions(TControl* C) {
+  C->InitiateAction();
+  if (auto* w = dynamic_cast<TWinControl*>(C))
+    for (int i = 0; i < w->GetControlCount(); ++i) InitiateActions(w->GetControl(i));
+}
+void InitiateMenuActions(TMenuItem* I) {
+  for (int i = 0; i < I->GetCount(); ++i) {
+    I->GetItem(i)->InitiateAction();
+    InitiateMenuActions(I->GetItem(i));
+  }
+}
+}  // namespace
+
 void TApplication::Idle() {
   bool done = true;
   if (FOnIdle) FOnIdle(this, done);
+  TScreen* screen = GetScreen();
+  if (!screen) return;
+  // A handler may free forms: walk a copy and check each is still there.
+  std::vector<TCustomForm*> forms;
+  for (int i = 0; i < screen->GetFormCount(); ++i) forms.push_back(screen->GetForm(i));
+  for (TCustomForm* f : forms) {
+    bool present = false;
+    for (int i = 0; i < screen->GetFormCount(); ++i) present = present || screen->GetForm(i) == f;
+    if (!present || !f->GetVisible()) continue;
+    InitiateActions(f);
+    for (int i = 0; i < f->GetComponentCount(); ++i)
+      if (auto* m = dynamic_cast<TMainMenu*>(f->GetComponent(i))) InitiateMenuActions(m->GetItems());
+  }
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
