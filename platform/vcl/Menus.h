@@ -29,14 +29,6 @@ class TMenu;
 class TBasicAction;
 class TActionLink;
 
-// Menu messages and flags, with the values callers of the window system expect.
-constexpr UINT WM_CONTEXTMENU = 0x007B;
-constexpr UINT WM_INITMENUPOPUP = 0x0117;
-constexpr UINT WM_MENUSELECT = 0x011F;
-constexpr UINT WM_PRINT = 0x0317;
-constexpr UINT MF_GRAYED = 0x0001, MF_DISABLED = 0x0002, MF_CHECKED = 0x0008, MF_POPUP = 0x0010, MF_OWNERDRAW = 0x0100,
-               MF_HILITE = 0x0080, MF_SEPARATOR = 0x0800, MF_MOUSESELECT = 0x8000;
-constexpr LPARAM PRF_NONCLIENT = 0x0002, PRF_CLIENT = 0x0004, PRF_ERASEBKGND = 0x0008;
 // The class name menu windows are created with.
 constexpr const char* kMenuWindowClass = "#32768";
 
