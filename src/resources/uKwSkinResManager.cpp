@@ -70,7 +70,34 @@ double KwResDPIScaleFactor(TKwResDPIScale Scale) {
   }
 }
 
-std::string KwResKey(std::string_view ResID) { return UpperCase(Trim(ResID)); }
+namespace {
+// Blanks as Trim sees them: every character up to the space.
+std::string_view TrimView(std::string_view S) {
+  auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+  while (!S.empty() && Blank(S.front())) S.remove_prefix(1);
+  while (!S.empty() && Blank(S.back())) S.remove_suffix(1);
+  return S;
+}
+
+char Upper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+bool IsBlankResID(std::string_view ResID) { return TrimView(ResID).empty(); }
+
+// Whether ResID's key is Key, without building the key.
+bool HasKey(std::string_view ResID, std::string_view Key) {
+  const std::string_view T = TrimView(ResID);
+  if (T.size() != Key.size()) return false;
+  for (std::size_t I = 0; I < T.size(); ++I)
+    if (Upper(T[I]) != Key[I]) return false;
+  return true;
+}
+}  // namespace
+
+std::string KwResKey(std::string_view ResID) {
+  std::string Key(TrimView(ResID));
+  for (char& C : Key) C = Upper(C);
+  return Key;
+}
 
 bool IsPathResID(std::string_view ResID) { return ResID.find_first_of("\\/.") != std::string_view::npos; }
 
@@ -135,7 +162,7 @@ int TKwResIndex::IndexOf(TKwSkinBitmapCollection* Items, std::string_view ResID)
   int E = Find(Key);
   if (E < 0) return -1;
   const int Index = FEntries[E].Index;
-  if (Index < Items->GetCount() && KwResKey(Items->GetItems(Index)->GetResID()) == Key) return Index;
+  if (Index < Items->GetCount() && HasKey(Items->GetItems(Index)->GetResID(), Key)) return Index;
   // An item was renamed behind our back: look again in a fresh index.
   Rebuild(Items);
   E = Find(Key);
@@ -250,7 +277,7 @@ TBitmap32* TKwSkinResManager::GetImageByFileName(const std::string& FileName) {
 }
 
 TBitmap32* TKwSkinResManager::GetImageByNameSvg(const TKwResID& ResID, bool) {
-  if (Trim(ResID).empty() || !FSvgImageList || IndexOfSvgRes(ResID) < 0) return nullptr;
+  if (IsBlankResID(ResID) || !FSvgImageList || IndexOfSvgRes(ResID) < 0) return nullptr;
   const int I = IndexOfFileName_RunTime(GetDPIScaleResID(ResID));
   return I >= 0 ? FRunTimeImageList->GetBitmap(I) : nullptr;
 }
@@ -260,7 +287,7 @@ TBitmap32* TKwSkinResManager::FileImageIfExists(const std::string& Path) {
 }
 
 TBitmap32* TKwSkinResManager::GetImageByName(const TKwResID& ResID, bool UseDPIImage) {
-  if (Trim(ResID).empty()) return nullptr;
+  if (IsBlankResID(ResID)) return nullptr;
   const bool IsPath = IsPathResID(ResID);
   TBitmap32* Result = nullptr;
   if (IsPath) Result = FileImageIfExists(ResID);
