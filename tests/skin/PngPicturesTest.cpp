@@ -10,6 +10,7 @@
 
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/resources/uGR32_PNG.h"
 #include "src/resources/uKwSkinIntf.h"
 #include "src/resources/uKwSkinResManager.h"
 
@@ -263,6 +264,25 @@ TEST_F(PngPictures, BadFileNamedWhileTheOwnerLoads) {
   EXPECT_EQ(P.GetSourceImage(), nullptr);
   TBitmap32 F;
   EXPECT_FALSE(P.GetNormalImage(&F));  // painting stays silent
+}
+
+// The default button strip cut into its frames, laid out with gaps, for people to look at.
+TEST_F(PngPictures, DefaultButtonFramesSheet) {
+  TPngPictures P;
+  P.SetImage("KwSkinButton");
+  P.SetCount(5);
+  ASSERT_EQ(P.GetSingleWidth(), 68);
+  TBitmap32 Sheet(5 * 78, 37);
+  Sheet.Clear(0xFFFFFFFF);
+  for (int I = 0; I < 5; ++I) {
+    TBitmap32 F;
+    ASSERT_TRUE(P.GetImageByIndex(I, &F));
+    EXPECT_EQ(F.GetPixel(34, 13), P.GetSourceImage()->GetPixel(I * 68 + 34, 13));
+    Sheet.Draw(I * 78 + 5, 5, F);
+  }
+  std::filesystem::create_directories(KW_TEST_OUT_DIR);
+  const std::string Out = (std::filesystem::path(KW_TEST_OUT_DIR) / "strip-button-frames.png").string();
+  EXPECT_TRUE(SaveBitmap32ToPNG(&Sheet, true, 0, Out));
 }
 
 }  // namespace
