@@ -12,6 +12,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "src/resources/uGR32_PNG.h"
 #include "src/resources/uKwSkinIntf.h"
+#include "src/resources/uKwSkinLinkResDM.h"
 #include "src/resources/uKwSkinResManager.h"
 
 namespace kw {
@@ -283,6 +284,23 @@ TEST_F(PngPictures, DefaultButtonFramesSheet) {
   std::filesystem::create_directories(KW_TEST_OUT_DIR);
   const std::string Out = (std::filesystem::path(KW_TEST_OUT_DIR) / "strip-button-frames.png").string();
   EXPECT_TRUE(SaveBitmap32ToPNG(&Sheet, true, 0, Out));
+}
+
+// Reloading the default skin frees every image of the old module; a strip holding one must
+// fetch the new one instead of reading freed memory.
+TEST_F(PngPictures, StripSurvivesAReloadOfTheDefaultSkin) {
+  TPngPictures P;
+  P.SetImage("KwSkinButton");
+  P.SetCount(5);
+  TBitmap32 Before, After;
+  ASSERT_TRUE(P.GetHotImage(&Before));
+  const std::int32_t V = gResVersion;
+  TKwSkinResManagerObj()->Reload();
+  EXPECT_NE(gResVersion, V);
+  EXPECT_EQ(TKwSkinResManagerObj()->GetImageList(), GetKwSkinResDM_KwSkinImageListMain());
+  ASSERT_TRUE(P.GetHotImage(&After));
+  EXPECT_EQ(After.GetPixel(34, 13), Before.GetPixel(34, 13));
+  EXPECT_EQ(P.GetSourceImage(), TKwSkinResManagerObj()->GetImageByName("KwSkinButton"));
 }
 
 }  // namespace
