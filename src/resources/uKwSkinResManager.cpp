@@ -307,6 +307,14 @@ TBitmap32* TKwSkinResManager::GetImageByName(const TKwResID& ResID, bool UseDPII
 
 // ---- changes ---------------------------------------------------------------------------------
 
+namespace {
+std::string ReadUtf8File(const std::string& FileName) {
+  const std::string Path = NormalizeDelimiters(FileName);
+  if (!FileExists(Path)) throw EFOpenError(Format("File does not exist: %s", FileName));
+  return ReadFileText(Path);
+}
+}  // namespace
+
 int TKwSkinResManager::AddRes(TBitmap32* Image, const TKwResID& ResID, const std::string& Description) {
   if (!FImageList) return -1;
   TKwSkinBitmapItem* Item = FImageList->GetBitmaps()->Add();
@@ -326,7 +334,7 @@ int TKwSkinResManager::AddRes(const std::string& FileName, const TKwResID& ResID
     if (!Ext.empty()) ID.erase(ID.find(Ext), Ext.size());
   }
   if (SameText(ExtractFileExt(NormalizeDelimiters(FileName)), ".SVG"))
-    return AddSvgRes(ReadFileText(NormalizeDelimiters(FileName)), ID, Description);
+    return AddSvgRes(ReadUtf8File(FileName), ID, Description);
   TKwSkinImage Image;
   LoadImageFile(FileName, Image);
   return AddRes(&Image, ID, Description);

@@ -306,6 +306,13 @@ TEST_F(ResManager, LoaderErrorsReachTheCaller) {
   EXPECT_THROW(Mgr->GetImageByName((Dir / "bad.png").string()), Exception);
   EXPECT_THROW(Mgr->AddRes((Dir / "missing.png").string(), "X", ""), Exception);
   EXPECT_EQ(Mgr->GetRunTimeImageList()->GetCount(), 0);
+  const std::string Svg = (Dir / "missing.svg").string();
+  try {
+    Mgr->AddRes(Svg, "", "");
+    ADD_FAILURE() << "no error";
+  } catch (const EFOpenError& E) {
+    EXPECT_EQ(std::string(E.what()), "File does not exist: " + Svg);
+  }
 }
 
 TEST_F(ResManager, AddResFromFileNamesAndDrawModes) {
