@@ -1,6 +1,9 @@
 #include "src/resources/uKwSkinIntf.h"
 
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/SysUtils.h"
+#include "src/resources/uKwComm.h"
+#include "src/resources/uKwSkinResManager.h"
 
 namespace kw {
 
@@ -189,5 +192,198 @@ KW_PUBLISHED(TKwOffset, TPersistent) {
   Property("Y", &TKwOffset::GetY, &TKwOffset::SetY).NoDefault();
   Event("OnChanged", &TKwOffset::GetOnChanged, &TKwOffset::SetOnChanged);
 }
+
+// ---------------------------------------------------------------------------------------
+// TPngPictures
+
+namespace {
+constexpr int kMaxStripSide = 10000;
+}  // namespace
+
+TPngPictures::TPngPictures(TPersistent* AOwner) : FOwner(AOwner) {}
+
+TPngPictures::~TPngPictures() = default;
+
+void TPngPictures::Assign(TPersistent* Source) {
+  if (auto* Src = dynamic_cast<TPngPictures*>(Source)) {
+    if (Src == this) return;
+    SetActive(Src->FActive);
+    SetImage(Src->FImage);
+    SetCount(Src->FCount);
+    SetNormal(Src->FNormal);
+    SetHot(Src->FHot);
+    SetPressed(Src->FPressed);
+    SetDisable(Src->FDisable);
+    SetMultiLineMode(Src->FMultiLineMode);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TPngPictures::DoChanged() {
+  if (!FLocked && FPicturesChanged) FPicturesChanged(this);
+}
+
+// Owners hook this to repaint, so these notify even when the value is the same.
+void TPngPictures::SetActive(bool Value) {
+  FActive = Value;
+  DoChanged();
+}
+
+void TPngPictures::SetNormal(std::int32_t Value) {
+  FNormal = Value;
+  DoChanged();
+}
+
+void TPngPictures::SetHot(std::int32_t Value) {
+  FHot = Value;
+  DoChanged();
+}
+
+void TPngPictures::SetDisable(std::int32_t Value) {
+  FDisable = Value;
+  DoChanged();
+}
+
+void TPngPictures::SetCount(std::int32_t Value) {
+  FCount = Value;
+  DoChanged();
+}
+
+void TPngPictures::SetPicturesChanged(TNotifyEvent Value) {
+  FPicturesChanged = std::move(Value);
+  DoChanged();
+}
+
+TBitmap32* TPngPictures::FetchSource(bool Quiet) {
+  if (Trim(FImage).empty()) return nullptr;
+  try {
+    return TKwSkinResManagerObj()->GetImageByName(FImage, true);
+  } catch (const Exception&) {
+    if (!Quiet) throw;
+    return nullptr;
+  }
+}
+
+void TPngPictures::SetImage(const TKwResID& Value) {
+  if (Value == FImage) return;
+  FImage = Value;
+  FDPIScale = GetDPIScaleValue();
+  // A bad file named in a form must not abort loading the form: the image is just missing.
+  auto* Owner = dynamic_cast<TComponent*>(FOwner);
+  const bool Loading = Owner && Owner->GetComponentState().Contains(csLoading);
+  FSourceImage = FetchSource(Loading);
+  FResVersion = gResVersion;
+  DoChanged();
+}
+
+void TPngPictures::InvalidateFrameCache() {
+  FFrameCache.clear();
+  if (FCount > 0) FFrameCache.resize(static_cast<std::size_t>(FCount));
+  FCacheSrc = FSourceImage;
+  FCacheCount = FCount;
+  FCacheMultiLine = FMultiLineMode;
+  FCacheW = FSourceImage ? FSourceImage->GetWidth() : 0;
+  FCacheH = FSourceImage ? FSourceImage->GetHeight() : 0;
+}
+
+void TPngPictures::Revalidate() {
+  if (FResVersion == gResVersion && FSourceImage) return;
+  // Painting never raises for a strip that cannot be loaded; it is drawn without it.
+  FSourceImage = FetchSource(true);
+  FResVersion = gResVersion;
+  InvalidateFrameCache();
+}
+
+void TPngPictures::AutoSetImageForDPI() {
+  Revalidate();
+  if (!AppIsHighDPIMode()) return;
+  const double S = GetDPIScaleValue();
+  if (S == FDPIScale) return;
+  FDPIScale = S;
+  FSourceImage = FetchSource(true);
+  FResVersion = gResVersion;
+  DoChanged();
+}
+
+bool TPngPictures::GetImageByIndex(int AIndex, TBitmap32* AImage) {
+  // The strip may have been freed by a change of the image set since it was fetched.
+  Revalidate();
+  TBitmap32* Src = FSourceImage;
+  if (!Src || !AImage || AIndex < 0 || AIndex >= FCount) return false;
+  const int W = Src->GetWidth(), H = Src->GetHeight();
+  if (W <= 0 || H <= 0 || W > kMaxStripSide || H > kMaxStripSide) return false;
+  if (FCacheSrc != Src || FCacheCount != FCount || FCacheMultiLine != FMultiLineMode || FCacheW != W || FCacheH != H ||
+      FFrameCache.size() != static_cast<std::size_t>(FCount))
+    InvalidateFrameCache();
+  auto& Slot = FFrameCache[static_cast<std::size_t>(AIndex)];
+  if (!Slot) {
+    const int FW = FMultiLineMode ? W : W / FCount;
+    const int FH = FMultiLineMode ? H / FCount : H;
+    if (FW < 1 || FH < 1) return false;
+    auto Frame = std::make_unique<TBitmap32>();
+    Src->CopyPropertiesTo(*Frame);
+    Frame->SetSize(FW, FH);
+    const int X0 = FMultiLineMode ? 0 : AIndex * FW;
+    const int Y0 = FMultiLineMode ? AIndex * FH : 0;
+    for (int Y = 0; Y < FH; ++Y) std::copy_n(Src->GetScanLine(Y0 + Y) + X0, FW, Frame->GetScanLine(Y));
+    Frame->Changed();
+    Slot = std::move(Frame);
+  }
+  AImage->Assign(Slot.get());
+  return true;
+}
+
+bool TPngPictures::GetNormalImage(TBitmap32* AImage) {
+  AutoSetImageForDPI();
+  return GetImageByIndex(FNormal, AImage);
+}
+
+bool TPngPictures::GetHotImage(TBitmap32* AImage) {
+  AutoSetImageForDPI();
+  return GetImageByIndex(FHot, AImage);
+}
+
+bool TPngPictures::GetPressedImage(TBitmap32* AImage) {
+  AutoSetImageForDPI();
+  return GetImageByIndex(FPressed, AImage);
+}
+
+bool TPngPictures::GetDisableImage(TBitmap32* AImage) {
+  AutoSetImageForDPI();
+  return GetImageByIndex(FDisable, AImage);
+}
+
+int TPngPictures::GetSingleWidth() {
+  AutoSetImageForDPI();
+  if (!FSourceImage || FSourceImage->Empty() || FCount <= 0) return 0;
+  return FMultiLineMode ? FSourceImage->GetWidth() : FSourceImage->GetWidth() / FCount;
+}
+
+int TPngPictures::GetSingleHeight() {
+  AutoSetImageForDPI();
+  if (!FSourceImage || FSourceImage->Empty() || FCount <= 0) return 0;
+  return FMultiLineMode ? FSourceImage->GetHeight() / FCount : FSourceImage->GetHeight();
+}
+
+TSize TPngPictures::GetSourceSize() {
+  AutoSetImageForDPI();
+  if (!FSourceImage) return {};
+  return {FSourceImage->GetWidth(), FSourceImage->GetHeight()};
+}
+
+KW_PUBLISHED(TPngPictures, TPersistent) {
+  Property("Active", &TPngPictures::GetActive, &TPngPictures::SetActive).NoDefault();
+  Property("MultiLineMode", &TPngPictures::GetMultiLineMode, &TPngPictures::SetMultiLineMode).Default(false);
+  Property("Image", &TPngPictures::GetImage, &TPngPictures::SetImage).Default("");
+  Property("Normal", &TPngPictures::GetNormal, &TPngPictures::SetNormal).NoDefault();
+  Property("Hot", &TPngPictures::GetHot, &TPngPictures::SetHot).NoDefault();
+  Property("Disable", &TPngPictures::GetDisable, &TPngPictures::SetDisable).NoDefault();
+  Property("Count", &TPngPictures::GetCount, &TPngPictures::SetCount).NoDefault();
+  Property("Pressed", &TPngPictures::GetPressed, &TPngPictures::SetPressed).NoDefault();
+  Event("PicturesChanged", &TPngPictures::GetPicturesChanged, &TPngPictures::SetPicturesChanged);
+}
+
+KW_PUBLISHED(TPngPicturesEx, TPngPictures) {}
 
 }  // namespace kw

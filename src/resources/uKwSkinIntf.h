@@ -264,4 +264,93 @@ class TKwOffset : public TPersistent {
   TNotifyEvent FOnChanged;
 };
 
+// ---- state picture strips ------------------------------------------------------------------
+// A strip: one skin image cut into Count equal frames, side by side (or stacked with
+// MultiLineMode), and the frame index of each state. The strip comes from the resource
+// manager and is fetched again when gResVersion or the screen scale moves on; cut frames are
+// cached. Leftover pixels at the right (bottom) end are never shown.
+class TPngPictures : public TPersistent {
+ public:
+  // AOwner (optional) is the component publishing the strip: while it is loading from a
+  // form, an image that fails to load is simply missing.
+  explicit TPngPictures(TPersistent* AOwner = nullptr);
+  ~TPngPictures() override;
+  void Assign(TPersistent* Source) override;
+
+  bool GetActive() const { return FActive; }
+  void SetActive(bool Value);
+  bool GetMultiLineMode() const { return FMultiLineMode; }
+  void SetMultiLineMode(bool Value) { FMultiLineMode = Value; }
+  const TKwResID& GetImage() const { return FImage; }
+  void SetImage(const TKwResID& Value);
+  std::int32_t GetNormal() const { return FNormal; }
+  void SetNormal(std::int32_t Value);
+  std::int32_t GetHot() const { return FHot; }
+  void SetHot(std::int32_t Value);
+  std::int32_t GetDisable() const { return FDisable; }
+  void SetDisable(std::int32_t Value);
+  std::int32_t GetCount() const { return FCount; }
+  void SetCount(std::int32_t Value);
+  std::int32_t GetPressed() const { return FPressed; }
+  void SetPressed(std::int32_t Value) { FPressed = Value; }
+  // The strip's size after a refresh; 0 x 0 without a strip.
+  TSize GetSourceSize();
+  const TNotifyEvent& GetPicturesChanged() const { return FPicturesChanged; }
+  // Raises the new handler at once.
+  void SetPicturesChanged(TNotifyEvent Value);
+  TBitmap32* GetSourceImage() const { return FSourceImage; }
+
+  // Copy the state's frame into AImage (the caller's image); false when it cannot.
+  bool GetNormalImage(TBitmap32* AImage);
+  bool GetHotImage(TBitmap32* AImage);
+  bool GetPressedImage(TBitmap32* AImage);
+  bool GetDisableImage(TBitmap32* AImage);
+  bool GetImageByIndex(int AIndex, TBitmap32* AImage);
+  // Frame size; 0 without a strip or with Count <= 0.
+  int GetSingleWidth();
+  int GetSingleHeight();
+  virtual void AutoSetImageForDPI();
+
+  void Lock() { FLocked = true; }
+  void UnLock() { FLocked = false; }
+  bool GetLocked() const { return FLocked; }
+
+  TPersistent* GetOwner() override { return FOwner; }
+
+ protected:
+  void DoChanged();
+
+ private:
+  TBitmap32* FetchSource(bool Quiet);
+  // Fetches the strip again when the image set changed, so no freed strip is ever read.
+  void Revalidate();
+  void InvalidateFrameCache();
+
+  TPersistent* FOwner = nullptr;
+  std::int32_t FHot = 1;
+  TBitmap32* FSourceImage = nullptr;
+  std::int32_t FPressed = 2;
+  std::int32_t FNormal = 0;
+  bool FActive = false;
+  std::int32_t FCount = 3;
+  TNotifyEvent FPicturesChanged;
+  std::int32_t FDisable = 0;
+  bool FMultiLineMode = false;
+  TKwResID FImage;
+  double FDPIScale = 1.0;
+  bool FLocked = false;
+  std::vector<std::unique_ptr<TBitmap32>> FFrameCache;
+  TBitmap32* FCacheSrc = nullptr;
+  std::int32_t FCacheW = 0;
+  std::int32_t FCacheH = 0;
+  std::int32_t FCacheCount = 0;
+  bool FCacheMultiLine = false;
+  std::int32_t FResVersion = 0;
+};
+
+class TPngPicturesEx : public TPngPictures {
+ public:
+  using TPngPictures::TPngPictures;
+};
+
 }  // namespace kw
