@@ -28,7 +28,6 @@ namespace kw {
 
 namespace {
 
-
 std::map<HWND, TWinControl*>& HandleTable() {
   static std::map<HWND, TWinControl*> table;
   return table;
@@ -514,13 +513,20 @@ void TControl::SetText(const std::string& Value) {
 
 void TControl::SetFont(TFont* Value) { FFont->Assign(Value); }
 
+namespace {
+// Tells a windowed control's children that something they may inherit changed.
+void BroadcastToChildren(TControl* C, UINT Msg) {
+  if (auto* w = dynamic_cast<TWinControl*>(C)) {
+    TMessage m{Msg, 0, 0, 0};
+    w->Broadcast(m);
+  }
+}
+}  // namespace
+
 void TControl::FontChanged() {
   FParentFont = false;
   Perform(CM_FONTCHANGED);
-  if (auto* w = dynamic_cast<TWinControl*>(this)) {
-    TMessage m{CM_PARENTFONTCHANGED, 0, 0, 0};
-    w->Broadcast(m);
-  }
+  BroadcastToChildren(this, CM_PARENTFONTCHANGED);
 }
 
 void TControl::SetParentFont(bool Value) {
@@ -536,10 +542,7 @@ void TControl::ParentFontChanged() {
   FFont->Assign(FParent->GetFont());
   FFont->SetOnChange([this](TObject*) { FontChanged(); });
   Perform(CM_FONTCHANGED);
-  if (auto* w = dynamic_cast<TWinControl*>(this)) {
-    TMessage m{CM_PARENTFONTCHANGED, 0, 0, 0};
-    w->Broadcast(m);
-  }
+  BroadcastToChildren(this, CM_PARENTFONTCHANGED);
 }
 
 void TControl::SetColor(TColor Value) {
@@ -549,10 +552,7 @@ void TControl::SetColor(TColor Value) {
   FParentColor = false;
   if (!changed) return;
   Perform(CM_COLORCHANGED);
-  if (auto* w = dynamic_cast<TWinControl*>(this)) {
-    TMessage m{CM_PARENTCOLORCHANGED, 0, 0, 0};
-    w->Broadcast(m);
-  }
+  BroadcastToChildren(this, CM_PARENTCOLORCHANGED);
 }
 
 void TControl::SetParentColor(bool Value) {
@@ -567,10 +567,7 @@ void TControl::ParentColorChanged() {
     FColor = FParent->GetColor();
     Perform(CM_COLORCHANGED);
   }
-  if (auto* w = dynamic_cast<TWinControl*>(this)) {
-    TMessage m{CM_PARENTCOLORCHANGED, 0, 0, 0};
-    w->Broadcast(m);
-  }
+  BroadcastToChildren(this, CM_PARENTCOLORCHANGED);
 }
 
 void TControl::SetCursor(TCursor Value) {

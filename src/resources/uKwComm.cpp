@@ -1,7 +1,9 @@
 #include "src/resources/uKwComm.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,10 +13,15 @@
 #include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/text/TextFlags.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Input.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
-#include "platform/vcl/Forms.h"
+#include "platform/win/Window.h"
+#include "src/framework/uKwSkinCtrls.h"
+#include "src/framework/uKwSkinHelper.h"
 #include "src/resources/uKwGR32Lib.h"
 
 namespace kw {
@@ -397,8 +404,7 @@ std::unique_ptr<TPngImage> NewPng(int W, int H) {
 // Copies the W x H block at (SX, SY) of Src to (DX, DY) of Dst, row by row; the caller
 // has checked the bounds.
 void CopyBlock(const TBitmap32& Src, int SX, int SY, TBitmap32& Dst, int DX, int DY, int W, int H) {
-  for (int y = 0; y < H; ++y)
-    std::copy_n(Src.GetScanLine(SY + y) + SX, W, Dst.GetScanLine(DY + y) + DX);
+  for (int y = 0; y < H; ++y) std::copy_n(Src.GetScanLine(SY + y) + SX, W, Dst.GetScanLine(DY + y) + DX);
 }
 
 std::unique_ptr<TPngImage> Piece(const TPngImage& Png, int X, int Y, int W, int H) {
@@ -533,23 +539,25 @@ std::unique_ptr<TBitmap> CopyCanvasRegionToBitmap(TCanvas* Canvas, const TRect& 
   return b;
 }
 
-}  // namespace kw
-
 // ---- control base helpers -------------------------------------------------------------------
 
-#include <cctype>
-#include <cstring>
-
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Input.h"
-#include "platform/win/Window.h"
-#include "src/framework/uKwSkinCtrls.h"
-#include "src/framework/uKwSkinHelper.h"
-
-namespace kw {
-
 namespace {
+
+// A memory device context with a W x H 32-bit bitmap selected, released on scope exit.
+struct TMemorySurface {
+  HDC DC;
+  HBITMAP Bitmap;
+  HGDIOBJ Old;
+  TMemorySurface(HDC Like, int W, int H)
+      : DC(CreateCompatibleDC(Like)), Bitmap(CreateBitmap32(W, H)), Old(SelectObject(DC, Bitmap)) {}
+  ~TMemorySurface() {
+    SelectObject(DC, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(DC);
+  }
+  TMemorySurface(const TMemorySurface&) = delete;
+  TMemorySurface& operator=(const TMemorySurface&) = delete;
+};
 
 // Copies Src's SrcRect onto Dest's DstRect, scaling when the sizes differ. Only the part of
 // SrcRect inside Src is read; the rest of DstRect keeps its pixels.
@@ -637,14 +645,9 @@ void PaintParentInto(TWinControl* Parent, HDC DC, const TRect& Rect) {
 // Draws Src at (X, Y) of DC.
 void BlitToDC(HDC DC, int X, int Y, const TBitmap32& Src, const TRect& SrcRect) {
   if (SrcRect.IsEmpty()) return;
-  HDC mem = CreateCompatibleDC(DC);
-  HBITMAP bmp = CreateBitmap32(SrcRect.Width(), SrcRect.Height());
-  HGDIOBJ old = SelectObject(mem, bmp);
-  if (TBitmap32* px = GetBitmap32(bmp)) CopySourceRect(Src, SrcRect, *px, px->GetBoundsRect());
-  BitBlt(DC, X, Y, SrcRect.Width(), SrcRect.Height(), mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
+  TMemorySurface surface(DC, SrcRect.Width(), SrcRect.Height());
+  if (TBitmap32* px = GetBitmap32(surface.Bitmap)) CopySourceRect(Src, SrcRect, *px, px->GetBoundsRect());
+  BitBlt(DC, X, Y, SrcRect.Width(), SrcRect.Height(), surface.DC, 0, 0, SRCCOPY);
 }
 
 }  // namespace
@@ -663,19 +666,9 @@ void GetParentImage(TControl* Control, TBitmap32* Dest, const TRect& Rect) {
   }
   const int w = Dest->GetWidth(), h = Dest->GetHeight();
   if (w <= 0 || h <= 0) return;
-  HDC mem = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateBitmap32(w, h);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  struct TRelease {
-    HDC Mem;
-    HBITMAP Bmp;
-    HGDIOBJ Old;
-    ~TRelease() {
-      SelectObject(Mem, Old);
-      DeleteObject(Bmp);
-      DeleteDC(Mem);
-    }
-  } release{mem, bmp, old};
+  TMemorySurface surface(nullptr, w, h);
+  HDC mem = surface.DC;
+  HBITMAP bmp = surface.Bitmap;
   PaintParentInto(parent, mem, Rect);
   if (TBitmap32* px = GetBitmap32(bmp)) CopySourceRect(*px, px->GetBoundsRect(), *Dest, Dest->GetBoundsRect());
 }
@@ -732,19 +725,8 @@ void PaintControls(HDC DC, TWinControl* Owner, bool ChangeCache, HWND Handle, TP
   if (paintable.empty()) return;
   const int w = Owner->GetWidth(), h = Owner->GetHeight();
   if (w <= 0 || h <= 0) return;
-  HDC mem = CreateCompatibleDC(DC);
-  HBITMAP bmp = CreateBitmap32(w, h);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  struct TRelease {
-    HDC Mem;
-    HBITMAP Bmp;
-    HGDIOBJ Old;
-    ~TRelease() {
-      SelectObject(Mem, Old);
-      DeleteObject(Bmp);
-      DeleteDC(Mem);
-    }
-  } release{mem, bmp, old};
+  TMemorySurface surface(DC, w, h);
+  HDC mem = surface.DC;
   for (TControl* c : paintable) {
     if (c->GetControlStyle().Contains(csOpaque)) continue;
     const int saved = SaveDC(mem);
