@@ -273,7 +273,9 @@ void TKwSkinBorderPanel::DoMouseLeave() {
 
 // ---- streaming ---------------------------------------------------------------------------
 
-KW_PUBLISHED(TKwSkinCustomPanel, TKwSkinCustomControl) {}
+// The painted base publishes nothing of its own: the panel takes its properties from the
+// paint box directly.
+KW_PUBLISHED(TKwSkinCustomPanel, TCustomPaintBox32) {}
 
 KW_PUBLISHED(TKwSkinPanel, TKwSkinCustomPanel) {
   using P = TKwSkinPanel;

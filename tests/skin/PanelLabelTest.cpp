@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/classes/FormStreams.h"
 #include "platform/codecs/PngImage.h"
 #include "platform/gfx/Blend.h"
 #include "platform/vcl/CanvasText.h"
+#include "platform/vcl/Forms.h"
 #include "src/controls/uKwSkinLabel.h"
 #include "src/controls/uKwSkinPanel.h"
 #include "tests/vcl/VclTestSupport.h"
@@ -367,6 +369,82 @@ TEST_F(LabelText, RoundBackgroundFillsInsideTheCorners) {
   EXPECT_TRUE(Near(Px(l, 30, 15), 0xFF00FF00));
   EXPECT_TRUE(Near(Px(l, 0, 0), kBlue));  // outside the rounded corner
   delete f;
+}
+
+// An active light pulls the pixels around the glyphs toward its colour; the text stays.
+TEST_F(LabelText, GlowSurroundsTheText) {
+  TForm* f = BlueForm();
+  TKwSkinLabel* l = MakeLabel(f, "Glow", {10, 10, 90, 40});
+  const TRect ink = InkBox(*l->GetBuffer());
+  ASSERT_LT(ink.Left, ink.Right);
+  l->GetLight()->SetColor(TColor(0xFFFFFF));  // white
+  l->GetLight()->SetBlurRadius(3);
+  l->GetLight()->SetActive(true);
+  Run();
+  const TPoint nearText{ink.Left + 1, std::min(ink.Bottom + 1, l->GetHeight() - 1)};
+  EXPECT_GT(Px(l, nearText.X, nearText.Y) >> 16 & 0xFF, 0x20u);  // red channel rose
+  EXPECT_EQ(InkBox(*l->GetBuffer()), ink);
+  std::filesystem::create_directories(KW_TEST_OUT_DIR);
+  SavePNG(*l->GetBuffer(), (std::filesystem::path(KW_TEST_OUT_DIR) / "skin-label-glow.png").string());
+  delete f;
+}
+
+// Published values survive a save and a reload; defaults are not written.
+TEST_F(PanelLabel, FormFileRoundTrip) {
+  constexpr const char* kText = R"(object F: TForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  object P: TKwSkinPanel
+    Left = 5
+    Top = 5
+    Width = 100
+    Height = 50
+    Alpha = 100
+    BorderSides = [sdLeft, sdTop]
+    GradientAlign = gaLeft
+    DoubleBorder = False
+  end
+  object B: TKwSkinBorderPanel
+    Left = 5
+    Top = 60
+    Width = 100
+    Height = 50
+    ActiveHotFrame = False
+  end
+  object L: TKwSkinLabel
+    Left = 120
+    Top = 5
+    Caption = 'Hi'
+    AlignmentVertical = taVerticalCenter
+    EllipsisPosition = epEndEllipsis
+  end
+end
+)";
+  for (int pass = 0; pass < 2; ++pass) {
+    static std::string text = kText;
+    SCOPED_TRACE(pass);
+    auto* f = new TForm(GetApplication());
+    ReadFormFromText(f, text);
+    auto* p = dynamic_cast<TKwSkinPanel*>(f->FindComponent("P"));
+    auto* b = dynamic_cast<TKwSkinBorderPanel*>(f->FindComponent("B"));
+    auto* l = dynamic_cast<TKwSkinLabel*>(f->FindComponent("L"));
+    ASSERT_TRUE(p && b && l);
+    EXPECT_EQ(p->GetAlpha(), 100);
+    EXPECT_EQ(p->GetBorderSides(), (TSides{sdLeft, sdTop}));
+    EXPECT_EQ(p->GetGradientAlign(), gaLeft);
+    EXPECT_FALSE(p->GetDoubleBorder());
+    EXPECT_FALSE(b->GetActiveHotFrame());
+    EXPECT_EQ(b->GetAlpha(), 0);
+    EXPECT_EQ(l->GetCaption(), "Hi");
+    EXPECT_EQ(l->GetAlignmentVertical(), taVerticalCenter);
+    EXPECT_EQ(l->GetEllipsisPosition(), epEndEllipsis);
+    EXPECT_EQ(l->GetAlpha(), 0);
+    text = ComponentToText(f);
+    EXPECT_EQ(text.find("RoundSize"), std::string::npos) << text;
+    delete f;
+  }
 }
 
 }  // namespace
