@@ -235,6 +235,35 @@ TEST_F(PanelLabel, BorderPanelFrameState) {
   }
 }
 
+// The edge of a border panel comes from the frame picture, so the hot and the normal frame
+// differ there and nowhere inside.
+TEST_F(PanelLabel, BorderPanelEdgeShowsTheFramePicture) {
+  TForm* f = MakeForm();
+  f->SetColor(TColor(0xF0F0F0));
+  auto* normal = Make<TKwSkinBorderPanel>(f, {10, 10, 110, 60});
+  auto* hot = Make<TKwSkinBorderPanel>(f, {130, 10, 230, 60});
+  hot->UpdateFrame(false, true);
+  auto* grad = Make<TKwSkinPanel>(f, {10, 80, 170, 180});
+  grad->SetBackgroundFillType(ftGradient);
+  grad->SetAlpha(255);
+  auto* plain = Make<TKwSkinPanel>(f, {190, 80, 350, 180});
+  plain->SetCaption("Panel");
+  plain->SetCaptionVisible(true);
+  auto* round = Make<TKwSkinLabel>(f, {10, 200, 100, 230});
+  round->SetCaption("Rounded label");
+  round->SetRoundBackground(true);
+  round->SetColor(TColor(0xFFC446));
+  round->SetBounds(10, 200, 120, 24);
+  Run();
+  std::filesystem::create_directories(KW_TEST_OUT_DIR);
+  SavePNG(*Drv.Snapshot(), (std::filesystem::path(KW_TEST_OUT_DIR) / "skin-panels.png").string());
+  bool edgeDiffers = false;
+  for (int x = 0; x < 100; ++x) edgeDiffers |= Px(normal, x, 0) != Px(hot, x, 0);
+  EXPECT_TRUE(edgeDiffers);
+  EXPECT_EQ(Px(normal, 50, 25), Px(hot, 50, 25));
+  delete f;
+}
+
 TEST_F(PanelLabel, BorderPanelHoverFollowsTheMouse) {
   TForm* f = BlueForm();
   auto* p = Painted<TKwSkinBorderPanel>(f, {10, 10, 110, 60});
