@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
@@ -34,13 +35,17 @@ void GradientRect(TBitmap32& B, const TRect& R, TColor32 S, TColor32 E, int Angl
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
   const bool horz = Angle == 0 || Angle == 180;
   const int len = horz ? R.Right - R.Left : R.Bottom - R.Top;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      int pos = horz ? x - R.Left : y - R.Top;
-      if (Angle == 180 || Angle == 90) pos = len - 1 - pos;
-      const std::uint32_t w = len > 1 ? static_cast<std::uint32_t>(MulDiv(pos, 255, len - 1)) : 0;
-      B.SetPixel(x, y, Lerp32(S, E, 255 - w));
-    }
+  // One colour per column (or row), computed once.
+  std::vector<TColor32> ramp(static_cast<std::size_t>(len));
+  for (int i = 0; i < len; ++i) {
+    const int pos = (Angle == 180 || Angle == 90) ? len - 1 - i : i;
+    const std::uint32_t w = len > 1 ? static_cast<std::uint32_t>(MulDiv(pos, 255, len - 1)) : 0;
+    ramp[static_cast<std::size_t>(i)] = Lerp32(S, E, 255 - w);
+  }
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    TColor32* line = B.GetScanLine(y);
+    for (int x = r.Left; x < r.Right; ++x) line[x] = ramp[static_cast<std::size_t>(horz ? x - R.Left : y - R.Top)];
+  }
 }
 
 }  // namespace
