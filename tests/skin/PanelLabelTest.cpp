@@ -161,6 +161,32 @@ TEST_F(PanelLabel, ClientAreaKeepsChildrenOffTheBorder) {
   }
 }
 
+// Tiny sizes keep every line, strip and gradient inside the buffer.
+TEST_F(PanelLabel, TinySizesPaintSafely) {
+  for (int size : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(size);
+    TForm* f = BlueForm();
+    auto* p = Make<TKwSkinPanel>(f, {5, 5, 5 + size, 5 + size});
+    p->SetBackgroundFillType(ftGradient);
+    p->SetGradientSize(150);
+    auto* b = Make<TKwSkinBorderPanel>(f, {20, 5, 20 + size, 5 + size});
+    b->SetTransparent(false);
+    b->SetBackgroundImage("KwSkinBorderNormal");
+    auto* l = Make<TKwSkinLabel>(f, {40, 5, 40 + size, 5 + size});
+    l->SetAutoSize(false);
+    l->SetBounds(40, 5, size, size);
+    l->SetCaption("text");
+    l->SetWordWap(true);
+    l->SetAlignmentVertical(taVerticalCenter);
+    Run();
+    p->UpdateBuffer();
+    b->UpdateBuffer();
+    l->UpdateBuffer();
+    EXPECT_EQ(p->GetBuffer()->GetWidth(), size);
+    delete f;
+  }
+}
+
 TEST_F(PanelLabel, NewBorderAlphaRepaints) {
   TForm* f = BlueForm();
   auto* p = Painted<TKwSkinPanel>(f, {10, 10, 50, 40});
