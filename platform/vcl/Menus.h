@@ -20,6 +20,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/OwnerDraw.h"
 
 namespace kw {
 
@@ -39,21 +40,6 @@ std::string ShortCutToText(TShortCut Value);
 // The accelerator character after a single '&' (lower-cased ASCII), 0 when none.
 char32_t GetHotkey(const std::string& Caption);
 std::string StripHotkey(const std::string& Caption);
-
-// Owner-draw states: the bit numbers match the window system's item state flags.
-enum TOwnerDrawStateFlag : std::uint8_t {
-  odSelected,
-  odGrayed,
-  odDisabled,
-  odChecked,
-  odFocus,
-  odDefault,
-  odHotLight,
-  odInactive,
-  odNoAccel,
-  odNoFocusRect
-};
-using TOwnerDrawState = TSet<TOwnerDrawStateFlag>;
 
 using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
 using TAdvancedMenuDrawItemEvent =

@@ -21,6 +21,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/text/Font.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/OwnerDraw.h"
 
 namespace kw {
 
@@ -132,24 +133,6 @@ struct TKwCBButtonX {
   bool MouseIn = false;
   bool Down = false;
 };
-
-// Owner-draw state bits of an item.
-enum TOwnerDrawStateFlag : std::uint8_t {
-  odSelected,
-  odGrayed,
-  odDisabled,
-  odChecked,
-  odFocused,
-  odDefault,
-  odHotLight,
-  odInactive,
-  odNoAccel,
-  odNoFocusRect,
-  odReserved1,
-  odReserved2,
-  odComboBoxEdit
-};
-using TOwnerDrawState = TSet<TOwnerDrawStateFlag>;
 
 struct TKwCBItem {
   TRect R;
