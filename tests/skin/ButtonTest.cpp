@@ -476,6 +476,41 @@ TEST_F(Button, AcceleratorDebounce) {
   }
 }
 
+// A click on a modally shown form ends it with the button's ModalResult; Enter and Esc reach
+// the default and cancel buttons there. A form that is not modal keeps its result.
+TEST_F(Button, ModalResultEndsTheModalForm) {
+  struct TCase {
+    const char* Name;
+    int Action;  // 0: click OK, 1: Enter, 2: Esc
+    TModalResult Expected;
+  };
+  const TCase cases[] = {{"click", 0, mrOk}, {"enter", 1, mrOk}, {"escape", 2, mrAbort}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* d = MakeForm({100, 100, 400, 300}, false);
+    auto* ok = MakeButton<TKwSkinButton>(d, {10, 10, 85, 37});
+    auto* abort = MakeButton<TKwSkinButton>(d, {100, 10, 175, 37});
+    ok->SetModalResult(mrOk);
+    ok->SetDefault(true);
+    abort->SetModalResult(mrAbort);
+    abort->SetCancel(true);
+    d->SetOnShow([&](TObject*) {
+      if (c.Action == 0) Drv.Click(Center(ok));
+      if (c.Action == 1) Drv.KeyPress(VK_RETURN);
+      if (c.Action == 2) Drv.KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(d->ShowModal(), c.Expected);
+    delete d;
+  }
+  TForm* f = MakeForm();
+  auto* ok = MakeButton<TKwSkinButton>(f, {10, 10, 85, 37});
+  ok->SetModalResult(mrOk);
+  Run();
+  ClickAt(Center(ok));
+  EXPECT_EQ(f->GetModalResult(), mrNone);
+  delete f;
+}
+
 // ---- auto-repeat ----------------------------------------------------------------------------
 
 // Held down, the button repeats after 300 ms and then every 10 ms; releasing it or losing
@@ -489,12 +524,18 @@ TEST_F(Button, AutoRepeatTiming) {
   const TCase cases[] = {
       {"release", [](Button* T, TForm*) { T->Drv.Release(); }, 1},
       {"cancel mode", [](Button* T, TForm*) { T->Drv.CancelMode(); }, 0},
-      {"capture taken", [](Button*, TForm* F) { SetCapture(F->GetHandle()); }, 0},
+      {"capture taken and given back",
+       [](Button*, TForm* F) {
+         SetCapture(F->GetHandle());
+         ReleaseCapture();
+       },
+       0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TForm* f = MakeForm();
     auto* b = MakeButton<TKwSkinButton>(f, {10, 10, 85, 37});
+    auto* next = MakeButton<TKwSkinButton>(f, {100, 10, 175, 37});
     b->SetCycleDownClick(true);
     int repeats = 0, clicks = 0;
     b->SetOnCycleDownClick([&](TObject*) { ++repeats; });
@@ -518,11 +559,11 @@ TEST_F(Button, AutoRepeatTiming) {
     EXPECT_FALSE(b->GetRepeatTimer()->GetEnabled());
     EXPECT_FALSE(b->GetActiveCycleDownTimer()->GetEnabled());
     if (c.Clicks == 0) {
-      // The lost press leaves the form usable: hovering still lights the button.
-      Drv.MoveMouse(Outside(f));
-      Drv.MoveMouse(Center(b));
+      // The lost press leaves the form usable: the pointer lights the next button it enters.
+      Drv.MoveMouse(Center(next));
       Run();
-      EXPECT_TRUE(b->IsHot());
+      EXPECT_TRUE(next->IsHot());
+      EXPECT_FALSE(b->IsHot());
     }
     delete f;
   }
