@@ -449,6 +449,38 @@ TEST_F(Button, DialogKeys) {
   }
 }
 
+// A focused button takes Space (pressed look while held, the click on release) and Enter
+// (one click, not a second one through the form's dialog keys).
+TEST_F(Button, FocusedButtonKeys) {
+  struct TCase {
+    int Key;
+    bool DownWhileHeld;
+  };
+  const TCase cases[] = {{VK_SPACE, true}, {VK_RETURN, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    TForm* f = MakeForm();
+    auto* b = MakeButton<TKwSkinButton>(f, {10, 10, 85, 37});
+    auto* def = MakeButton<TKwSkinButton>(f, {100, 10, 175, 37});
+    def->SetDefault(true);
+    int clicks = 0, defClicks = 0;
+    b->SetOnClick([&](TObject*) { ++clicks; });
+    def->SetOnClick([&](TObject*) { ++defClicks; });
+    Run();
+    b->SetFocus();
+    Run();
+    Drv.KeyDown(c.Key);
+    Run();
+    EXPECT_EQ(b->IsDown(), c.DownWhileHeld);
+    Drv.KeyUp(c.Key);
+    Run();
+    EXPECT_FALSE(b->IsDown());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(defClicks, 0);
+    delete f;
+  }
+}
+
 // The caption's accelerator clicks; a second one within 100 ms is swallowed unless the
 // button repeats.
 TEST_F(Button, AcceleratorDebounce) {
