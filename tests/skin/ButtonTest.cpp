@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"
 #include "src/controls/uKwSkinButton.h"
+#include "src/resources/uKwComm.h"
 #include "src/resources/uKwSkinResManager.h"
 #include "tests/skin/ButtonMenuSupport.h"
 #include "tests/vcl/VclTestSupport.h"
@@ -797,64 +798,82 @@ class TStaged : public T {
   }
 };
 
+// Every button in every state, at 96 and at 144 pixels per inch.
 TEST_F(Button, SheetOfAllButtons) {
-  TForm* f = MakeForm({40, 40, 560, 330});
-  f->SetColor(TColor(0xF7F3F0));
-  TTestMenu menu;
-  MakeTestMenu(f, menu);
-  const char* const names[] = {"Normal", "Hot", "Pressed", "Disabled", "Down"};
-  int group = 0;  // one group per down button, so that none releases another
-  TControl* hoveredLink = nullptr;
-  for (int col = 0; col < 5; ++col) {
-    const int x = 12 + col * 100;
-    auto stage = [&](auto* B) {
-      if (col == 1) B->Stage(true, false);
-      if (col == 2) {
-        B->SetGroupIndex(++group);
-        B->Stage(true, true);
-      }
-      if (col == 3) B->SetEnabled(false);
-      if (col == 4) {
-        B->SetGroupIndex(++group);
-        B->SetDown(true);
-      }
-    };
-    auto* label = Make<TKwSkinLabel>(f, {x, 8, x + 90, 24});
-    label->SetCaption(names[col]);
-    auto* s = Make<TStaged<TKwSkinButton>>(f, {x, 30, x + 88, 58});
-    s->SetCaption("OK");
-    stage(s);
-    auto* d = Make<TStaged<TKwSkinButton>>(f, {x, 68, x + 88, 96});
-    d->SetCaption("Options");
-    d->SetDropdownMenu(menu.Menu);
-    stage(d);
-    auto* w = Make<TStaged<TKwSkinButton>>(f, {x, 106, x + 88, 146});
-    w->SetCaption("Wrapped long caption");
-    w->SetWordWrap(true);
-    stage(w);
-    auto* zh = Make<TStaged<TKwSkinButton>>(f, {x, 156, x + 88, 184});
-    zh->SetCaption("确定");
-    stage(zh);
-    auto* t = Make<TStaged<TKwSkinToolButton>>(f, {x, 194, x + 60, 222});
-    t->SetCaption("Tool");
-    t->SetCaptionVisible(true);
-    stage(t);
-    auto* a = Make<TStaged<TKwSkinAnimateButton>>(f, {x + 66, 194, x + 90, 222});
-    a->SetBounds(x + 66, 196, 20, 20);
-    a->GetAnimate()->SetPicture(kAnim);
-    a->GetAnimate()->SetCount(kAnimFrames);
-    stage(a);
-    auto* u = Make<TKwURLButton>(f, {x, 236, x + 90, 254});
-    u->SetCaption(col == 1 ? "Hovered link" : "A link");
-    if (col == 3) u->SetEnabled(false);
-    if (col == 1) hoveredLink = u;
+  const bool savedHighDPI = gActiveHighDPI;
+  for (const int ppi : {96, 144}) {
+    SCOPED_TRACE(ppi);
+    std::vector<TMonitorDesc> monitors = Drv.GetMonitors();
+    for (TMonitorDesc& m : monitors) m.Dpi = ppi;
+    Drv.SetMonitors(monitors);
+    SetScreen(std::make_unique<TScreen>(nullptr));
+    gActiveHighDPI = ppi != 96;
+    const auto S = [ppi](int V) { return V * ppi / 96; };
+    const auto SR = [&](int L, int T, int R, int B) { return TRect(S(L), S(T), S(R), S(B)); };
+    TForm* f = MakeForm({40, 40, 40 + S(520), 40 + S(290)});
+    f->SetColor(TColor(0xF7F3F0));
+    TTestMenu menu;
+    MakeTestMenu(f, menu);
+    const char* const names[] = {"Normal", "Hot", "Pressed", "Disabled", "Down"};
+    int group = 0;  // one group per down button, so that none releases another
+    TControl* hoveredLink = nullptr;
+    for (int col = 0; col < 5; ++col) {
+      const int x = 12 + col * 100;
+      auto stage = [&](auto* B) {
+        if (col == 1) B->Stage(true, false);
+        if (col == 2) {
+          B->SetGroupIndex(++group);
+          B->Stage(true, true);
+        }
+        if (col == 3) B->SetEnabled(false);
+        if (col == 4) {
+          B->SetGroupIndex(++group);
+          B->SetDown(true);
+        }
+      };
+      auto* label = Make<TKwSkinLabel>(f, SR(x, 8, x + 90, 24));
+      label->SetCaption(names[col]);
+      auto* s = Make<TStaged<TKwSkinButton>>(f, SR(x, 30, x + 88, 58));
+      s->SetCaption("OK");
+      stage(s);
+      auto* d = Make<TStaged<TKwSkinButton>>(f, SR(x, 68, x + 88, 96));
+      d->SetCaption("Options");
+      d->SetDropdownMenu(menu.Menu);
+      stage(d);
+      auto* w = Make<TStaged<TKwSkinButton>>(f, SR(x, 106, x + 88, 146));
+      w->SetCaption("Wrapped long caption");
+      w->SetWordWrap(true);
+      stage(w);
+      auto* zh = Make<TStaged<TKwSkinButton>>(f, SR(x, 156, x + 88, 184));
+      zh->SetCaption("确定");
+      stage(zh);
+      auto* t = Make<TStaged<TKwSkinToolButton>>(f, SR(x, 194, x + 60, 222));
+      t->SetCaption("Find");
+      t->SetCaptionVisible(true);
+      t->SetImage("KwSkinSearch_icon");
+      t->GetImageOffset()->SetX(7);
+      t->GetImageOffset()->SetY(7);
+      t->GetCaptionOffset()->SetX(27);
+      t->GetCaptionOffset()->SetY(6);
+      stage(t);
+      auto* a = Make<TStaged<TKwSkinAnimateButton>>(f, SR(x + 66, 196, x + 86, 216));
+      a->GetAnimate()->SetPicture(kAnim);
+      a->GetAnimate()->SetCount(kAnimFrames);
+      stage(a);
+      auto* u = Make<TKwURLButton>(f, SR(x, 236, x + 90, 254));
+      u->SetCaption(col == 1 ? "Hovered link" : "A link");
+      if (col == 3) u->SetEnabled(false);
+      if (col == 1) hoveredLink = u;
+    }
+    // The staged buttons were never entered, so the pointer can light the link alone.
+    Drv.MoveMouse(Center(hoveredLink));
+    Run();
+    std::filesystem::create_directories(KW_TEST_OUT_DIR);
+    const std::string name = ppi == 96 ? "skin-buttons.png" : "skin-buttons@144dpi.png";
+    SavePNG(*Drv.SnapshotWindow(f->GetHandle()), (std::filesystem::path(KW_TEST_OUT_DIR) / name).string());
+    delete f;
   }
-  // The staged buttons were never entered, so the pointer can light the link alone.
-  Drv.MoveMouse(Center(hoveredLink));
-  Run();
-  std::filesystem::create_directories(KW_TEST_OUT_DIR);
-  SavePNG(*Drv.SnapshotWindow(f->GetHandle()), (std::filesystem::path(KW_TEST_OUT_DIR) / "skin-buttons.png").string());
-  delete f;
+  gActiveHighDPI = savedHighDPI;
 }
 
 }  // namespace
