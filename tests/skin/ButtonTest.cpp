@@ -13,6 +13,7 @@
 #include "platform/win/Input.h"
 #include "src/controls/uKwSkinButton.h"
 #include "src/resources/uKwComm.h"
+#include "src/resources/uKwSkinLinkResDM.h"
 #include "src/resources/uKwSkinResManager.h"
 #include "tests/skin/ButtonMenuSupport.h"
 #include "tests/vcl/VclTestSupport.h"
@@ -874,6 +875,10 @@ TEST_F(Button, SheetOfAllButtons) {
     delete f;
   }
   gActiveHighDPI = savedHighDPI;
+  // The high-DPI paints added scaled copies of the strips to the default skin: start the
+  // next suites from a fresh one.
+  FreeKwSkinResManager();
+  ReloadKwSkinResDM();
 }
 
 }  // namespace
