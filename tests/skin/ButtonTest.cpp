@@ -150,6 +150,47 @@ TEST_F(Button, FrameForEachState) {
   }
 }
 
+// The overlay strip follows the same states at LayersOffset and moves by PressedOffset on
+// both axes when pressed.
+TEST_F(Button, LayersFollowTheState) {
+  struct TCase {
+    TState State;
+    TColor32 AtOffset, Shifted;
+  };
+  const TColor32 bg = 0xFF000080;  // the form's navy through the inactive body strip
+  const TCase cases[] = {
+      {stNormal, kNormal, kNormal},
+      {stHot, kHot, kHot},
+      {stPressed, bg, kPressed},
+      {stDisabled, kDisabled, kDisabled},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.State));
+    TForm* f = MakeForm();
+    f->SetColor(clNavy);
+    auto* b = Make<TKwSkinImageButton>(f, {10, 10, 50, 50});
+    b->SetLayerMode(true);
+    UseTestStrip(b);
+    b->GetLayers()->Assign(b->GetPictures());
+    b->GetPictures()->SetActive(false);
+    b->GetLayersOffset()->SetX(5);
+    b->GetLayersOffset()->SetY(5);
+    b->SetPressedOffset(3);
+    Drv.MoveMouse(Outside(f));
+    Run();
+    if (c.State == stHot || c.State == stPressed) Drv.MoveMouse(Center(b));
+    if (c.State == stPressed) Drv.Press();
+    if (c.State == stDisabled) b->SetEnabled(false);
+    Run();
+    EXPECT_EQ(Px(b, 6, 6), c.AtOffset);
+    EXPECT_EQ(Px(b, 9, 9), c.Shifted);
+    EXPECT_EQ(Px(b, 4, 30), bg);
+    if (c.State == stPressed) Drv.Release();
+    Run();
+    delete f;
+  }
+}
+
 // The standard button greys a disabled caption and moves a pressed one by PressedOffset
 // both ways.
 TEST_F(Button, SkinButtonCaptionFollowsState) {
