@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,25 @@ struct TScene {
     Panel->GetBuffer()->SetSize(kW, kH);
   }
 };
+
+// The share of pixels of the reference picture that differ from the panel's own by more than
+// 8 in some channel: the two sides must draw the same picture for the ratio to mean anything.
+template <typename T>
+void CountMismatch(benchmark::State& State, TScene<T>& S, const TBitmap32& Ref) {
+  S.Panel->DoPaintBuffer();
+  const TBitmap32& B = *S.Panel->GetBuffer();
+  int bad = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const TColor32 a = B.GetPixel(x, y), b = Ref.GetPixel(x, y);
+      for (int sh = 0; sh < 24; sh += 8)
+        if (std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)) > 8) {
+          ++bad;
+          break;
+        }
+    }
+  State.counters["mismatch"] = double(bad) / (kW * kH);
+}
 
 void Finish(benchmark::State& State, TBitmap32* B) {
   benchmark::DoNotOptimize(B->GetBits());
@@ -173,6 +193,7 @@ void BM_PanelGradient_Ref_Cairo(benchmark::State& State) {
     cairo_surface_flush(on.S);
     Finish(State, &dst);
   }
+  CountMismatch(State, s, dst);
   cairo_surface_destroy(parent);
   State.SetItemsProcessed(State.iterations() * kW * kH);
 }
@@ -202,6 +223,7 @@ BENCHMARK(BM_PanelSkinFrame_Ours);
 
 void BM_PanelSkinFrame_Ref_Cairo(benchmark::State& State) {
   TScene<TKwSkinPanel> s;
+  SetupSkinFrame(s.Panel);
   TBitmap32* pic = TKwSkinResManagerObj()->GetImageByName(kFrame);
   if (!pic) {
     State.SkipWithError("no skin picture");
@@ -218,6 +240,7 @@ void BM_PanelSkinFrame_Ref_Cairo(benchmark::State& State) {
     Finish(State, &dst);
   }
   cairo_surface_destroy(src);
+  CountMismatch(State, s, dst);
   cairo_surface_destroy(parent);
   State.SetItemsProcessed(State.iterations() * kW * kH);
 }
@@ -261,6 +284,7 @@ void BM_BorderPanel_Ref_Cairo(benchmark::State& State) {
     Finish(State, &dst);
   }
   cairo_surface_destroy(src);
+  CountMismatch(State, s, dst);
   cairo_surface_destroy(parent);
   State.SetItemsProcessed(State.iterations() * kW * kH);
 }
