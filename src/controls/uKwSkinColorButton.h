@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Bitmap32.h"
+#include "src/controls/uKwCustomButton.h"
 #include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
@@ -31,5 +32,70 @@ TColor32 ColorButtonFill(TColor Color, std::uint8_t A);
 // blended with Fill; without RoundFrame each side in BorderSides gets a one-pixel opaque line
 // on the buffer's edge (RoundFrame without SmoothRound is left to the window region).
 void DrawColorButtonFace(TBitmap32& Buffer, const TKwColorButtonFace& Face);
+
+class TKwSkinCustomColorButton : public TKwSkinCustomButton {
+ public:
+  explicit TKwSkinCustomColorButton(TComponent* AOwner);
+
+  std::uint8_t GetAlpha() const { return FAlpha; }
+  void SetAlpha(std::uint8_t Value);
+  const TKwResID& GetImage() const { return FImage; }
+  void SetImage(const TKwResID& Value);
+  const TKwResID& GetHotImage() const { return FHotImage; }
+  void SetHotImage(const TKwResID& Value);
+  TColor GetNormalColor() const { return FNormalColor; }
+  void SetNormalColor(TColor Value);
+  TColor GetHotColor() const { return FHotColor; }
+  void SetHotColor(TColor Value);
+  TColor GetPressedColor() const { return FPressedColor; }
+  void SetPressedColor(TColor Value);
+  TColor GetBorderColor() const { return FBorderColor; }
+  // Stored only: the next repaint shows it.
+  void SetBorderColor(TColor Value) { FBorderColor = Value; }
+  TSides GetBorderSides() const { return FBorderSides; }
+  void SetBorderSides(TSides Value);
+  bool GetRoundFrame() const { return FRoundFrame; }
+  void SetRoundFrame(bool Value);
+  std::int32_t GetRoundSize() const { return FRoundSize; }
+  void SetRoundSize(std::int32_t Value);
+  bool GetSmoothRound() const { return FSmoothRound; }
+  void SetSmoothRound(bool Value);
+
+  // The face colour of the next paint (state colour under Alpha).
+  TColor32 GetFaceColor() const;
+  void Dispatch(TMessage& Message) override;
+  void Resize() override;
+
+ protected:
+  void CreateHandle() override;
+  void DrawBody(TBitmap32* Buffer) override;
+  void DrawFocusFrame(TBitmap32* Buffer) override;
+  // Pressed offset, icon, the drop-down arrow when WithDropdown, and the caption, over a
+  // painted face.
+  void DrawContent(TBitmap32* Buffer, bool WithDropdown);
+  // A rounded window region while RoundFrame is on without SmoothRound, none otherwise; kept
+  // in step with the size.
+  void UpdateRegion();
+
+ private:
+  TKwResID FImage;
+  TKwResID FHotImage;
+  TColor FHotColor = TColor(0x4343E0);
+  TColor FNormalColor = TColor(0x3854FF);
+  std::uint8_t FAlpha = 255;
+  bool FRoundFrame = false;
+  std::int32_t FRoundSize = 3;
+  TColor FBorderColor = TColor(0xDFCBBB);
+  TSides FBorderSides;
+  bool FSmoothRound = true;
+  // The darker red of the normal/hot family; also the value form files omit.
+  TColor FPressedColor = TColor(0x1A1A9D);
+  bool FHasRegion = false;
+};
+
+class TKwSkinColorButton : public TKwSkinCustomColorButton {
+ public:
+  using TKwSkinCustomColorButton::TKwSkinCustomColorButton;
+};
 
 }  // namespace kw

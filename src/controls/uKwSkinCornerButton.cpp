@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/ColorNames.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/gfx/Blend.h"
 #include "platform/gfx/Polygons.h"
 
@@ -73,6 +74,69 @@ void DrawCornerButtonFace(TBitmap32& B, const TKwCornerButtonFace& F) {
     ring.ClosePath();
     PolyPolygonFS(B, ring.GetPath(), border, pfWinding);
   }
+}
+
+// ---- the control ---------------------------------------------------------------------------
+
+TKwSkinCustomCornerButton::TKwSkinCustomCornerButton(TComponent* AOwner) : TKwSkinCustomColorButton(AOwner) {
+  SetBorderSides({sdLeft, sdTop, sdRight, sdBottom});
+  SetNormalColor(TColor(0xFFFFFF));
+  SetHotColor(TColor(0xCF9354));
+  SetPressedColor(TColor(0xFF7A0A));
+  SetBorderColor(TColor(0xFF7A0A));
+  GetFont()->SetColor(TColor(0xFF7A0A));
+  GetHotFont()->SetColor(clWhite);
+  SetRoundSize(10);
+  SetPressedOffset(0);
+  SetSmoothRound(true);
+  SetRoundFrame(true);
+}
+
+void TKwSkinCustomCornerButton::SetCorners(TKwCorners Value) {
+  if (FCorners == Value) return;
+  FCorners = Value;
+  Invalidate();
+}
+
+void TKwSkinCustomCornerButton::SetBorderWidth(std::int32_t Value) {
+  if (FBorderWidth == Value) return;
+  FBorderWidth = Value;
+  Invalidate();
+}
+
+void TKwSkinCustomCornerButton::DrawBody(TBitmap32* B) {
+  DrawCornerButtonFace(*B,
+                       {GetFaceColor(), GetBorderColor(), GetBorderSides(), FCorners, FBorderWidth, GetRoundSize()});
+  DrawContent(B, false);
+  DrawDesignFrame(B);
+}
+
+// ---- streaming ---------------------------------------------------------------------------
+
+KW_PUBLISHED(TKwSkinCustomCornerButton, TKwSkinCustomColorButton) {}
+
+// The corner button starts from its own colours, radius, sides and pressed offset; those are
+// its declared defaults too, so that a value left out of a form file reads back as written.
+KW_PUBLISHED(TKwSkinCornerButton, TKwSkinCustomCornerButton) {
+  using P = TKwSkinCornerButton;
+  Property("BorderWidth", &P::GetBorderWidth, &P::SetBorderWidth).Default(1);
+  Property("Corners", &P::GetCorners, &P::SetCorners).Default(TKwCorners{TopLeft, TopRight, BottomLeft, BottomRight});
+  Property("Alpha", &P::GetAlpha, &P::SetAlpha).Default(255);
+  Property("Image", &P::GetImage, &P::SetImage).Default("");
+  Property("HotImage", &P::GetHotImage, &P::SetHotImage).Default("");
+  ColorProperty("HotColor", &P::GetHotColor, &P::SetHotColor).Default(0xCF9354);
+  ColorProperty("NormalColor", &P::GetNormalColor, &P::SetNormalColor).Default(0xFFFFFF);
+  ColorProperty("PressedColor", &P::GetPressedColor, &P::SetPressedColor).Default(0xFF7A0A);
+  ColorProperty("BorderColor", &P::GetBorderColor, &P::SetBorderColor).Default(0xFF7A0A);
+  Property("BorderSides", &P::GetBorderSides, &P::SetBorderSides).Default(TSides{sdLeft, sdTop, sdRight, sdBottom});
+  Property("RoundFrame", &P::GetRoundFrame, &P::SetRoundFrame).Default(true);
+  Property("RoundSize", &P::GetRoundSize, &P::SetRoundSize).Default(10);
+  Property("SmoothRound", &P::GetSmoothRound, &P::SetSmoothRound).Default(true);
+  Property("PressedOffset", &P::GetPressedOffset, &P::SetPressedOffset).Default(0);
+  Property("CaptionVisible", &P::GetCaptionVisible, &P::SetCaptionVisible).Default(true);
+  Property("CaptionOffset", &P::GetCaptionOffset, &P::SetCaptionOffset);
+  Property("DropdownMenu", &P::GetDropdownMenuComponent, &P::SetDropdownMenuComponent);
+  Property("ImageOffset", &P::GetImageOffset, &P::SetImageOffset);
 }
 
 }  // namespace kw

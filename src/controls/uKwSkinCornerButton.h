@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Bitmap32.h"
+#include "src/controls/uKwSkinColorButton.h"
 #include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
@@ -30,5 +31,27 @@ struct TKwCornerButtonFace {
 //
 // Nothing is drawn outside the shape; an unbordered side is plain fill.
 void DrawCornerButtonFace(TBitmap32& Buffer, const TKwCornerButtonFace& Face);
+
+class TKwSkinCustomCornerButton : public TKwSkinCustomColorButton {
+ public:
+  explicit TKwSkinCustomCornerButton(TComponent* AOwner);
+
+  TKwCorners GetCorners() const { return FCorners; }
+  void SetCorners(TKwCorners Value);
+  std::int32_t GetBorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(std::int32_t Value);
+
+ protected:
+  void DrawBody(TBitmap32* Buffer) override;
+
+ private:
+  TKwCorners FCorners{TopLeft, TopRight, BottomLeft, BottomRight};
+  std::int32_t FBorderWidth = 1;
+};
+
+class TKwSkinCornerButton : public TKwSkinCustomCornerButton {
+ public:
+  using TKwSkinCustomCornerButton::TKwSkinCustomCornerButton;
+};
 
 }  // namespace kw
