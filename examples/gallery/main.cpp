@@ -13,6 +13,7 @@
 
 #include "drivers/headless/HeadlessDriver.h"
 #include "drivers/select/PlatformDriver.h"
+#include "examples/gallery/GalleryMenus.h"
 #include "platform/codecs/PngImage.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Math.h"
@@ -22,6 +23,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
+#include "src/controls/uKwSkinButton.h"
 #include "src/controls/uKwSkinLabel.h"
 #include "src/controls/uKwSkinPanel.h"
 #include "src/resources/uKwSkinIntf.h"
@@ -36,12 +38,16 @@ class TGalleryForm : public TForm {
   TKwSkinLabel* StatusLabel = nullptr;
   TKwSkinBorderPanel* BorderNormal = nullptr;
   TKwSkinBorderPanel* BorderHot = nullptr;
+  TKwSkinButton* OkButton = nullptr;
+  TKwSkinButton* SkinDropButton = nullptr;
 };
 
 KW_PUBLISHED(TGalleryForm, TForm) {
   Field("StatusLabel", &TGalleryForm::StatusLabel);
   Field("BorderNormal", &TGalleryForm::BorderNormal);
   Field("BorderHot", &TGalleryForm::BorderHot);
+  Field("OkButton", &TGalleryForm::OkButton);
+  Field("SkinDropButton", &TGalleryForm::SkinDropButton);
 }
 
 namespace {
@@ -75,6 +81,27 @@ TGalleryForm* MakeGallery(TComponent* Owner, const std::string& FormFile, const 
   // The hot frame a focused inner control would give.
   form->BorderHot->SetInControl(true);
   return form;
+}
+
+// The part of the screen around R (with a margin), as its own bitmap.
+std::unique_ptr<TBitmap32> Crop(const TBitmap32& Screen, TRect R, int Margin) {
+  R.Inflate(Margin, Margin);
+  R = IntersectRect(R, Screen.GetBoundsRect());
+  auto out = std::make_unique<TBitmap32>(R.Width(), R.Height());
+  for (int y = 0; y < R.Height(); ++y)
+    for (int x = 0; x < R.Width(); ++x) out->SetPixel(x, y, Screen.GetPixel(R.Left + x, R.Top + y));
+  return out;
+}
+
+// The form that owns the component raising an event (the gallery runs two forms).
+TGalleryForm* FormOf(TObject* Sender) {
+  for (auto* c = dynamic_cast<TComponent*>(Sender); c; c = dynamic_cast<TComponent*>(c->GetOwner()))
+    if (auto* f = dynamic_cast<TGalleryForm*>(c)) return f;
+  return nullptr;
+}
+
+void SetStatus(TObject* Sender, const std::string& Text) {
+  if (TGalleryForm* f = FormOf(Sender)) f->StatusLabel->SetCaption(Text);
 }
 
 bool SnapForm(THeadlessDriver* Driver, TGalleryForm* Form, const char* Name) {
@@ -131,6 +158,11 @@ int main(int argc, char** argv) {
 
   TGalleryForm* form = nullptr;
   TEventHandlers handlers;
+  handlers.Add<TNotifyEvent>("OkClick",
+                             [](TObject* S) { SetStatus(S, "确定 clicked: the default button answers Enter"); });
+  handlers.Add<TNotifyEvent>("CancelClick",
+                             [](TObject* S) { SetStatus(S, "取消 clicked: the cancel button answers Esc"); });
+  handlers.Add<TNotifyEvent>("MenuClick", [](TObject* S) { SetStatus(S, "Menu: " + MenuItemCaption(S)); });
 
   try {
     form = MakeGallery(GetApplication(), formFile, handlers, 96);
@@ -192,10 +224,42 @@ int main(int argc, char** argv) {
   gActiveHighDPI = false;
   if (!largeOk) return 1;
 
-  // Scripted pointer: hover.
-  headless->MoveMouse(form->BorderNormal->ClientToScreen({20, 20}));
+  // Scripted pointer over the default button: hover, press, release (a click).
+  const TPoint ok = form->OkButton->ClientToScreen({form->OkButton->GetWidth() / 2, form->OkButton->GetHeight() / 2});
+  headless->MoveMouse(ok);
   SnapForm(headless, form, "gallery-hover.png");
+  headless->Press();
+  SnapForm(headless, form, "gallery-pressed.png");
+  headless->Release();
+  SnapForm(headless, form, "gallery-clicked.png");
 
+  // A press on a drop-down button runs its menu; the picture is taken from inside the menu
+  // loop, which then closes with Esc.
+  static THeadlessDriver* shotDriver;
+  static TRect shotRect;
+  static bool shotTaken;
+  shotDriver = headless;
+  RECT formRect;
+  GetWindowRect(form->GetHandle(), formRect);
+  shotRect = formRect;
+  shotTaken = false;
+  TKwSkinButton* drop = form->SkinDropButton;
+  headless->MoveMouse(drop->ClientToScreen({drop->GetWidth() - 8, drop->GetHeight() / 2}));
+  headless->RunUntilIdle();
+  SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    SaveFrame(*Crop(*shotDriver->Snapshot(), WithMenuWindows(shotRect), 0), "gallery-dropdown.png");
+    shotTaken = true;
+  });
+  headless->Press();
+  headless->QueueAdvance(60);
+  headless->KeyPress(VK_ESCAPE);
+  headless->Release();
+  headless->RunUntilIdle();
+  if (!shotTaken) {
+    std::fprintf(stderr, "gallery: the drop-down menu did not open\n");
+    return 1;
+  }
   SetApplication(nullptr);
   return 0;
 }
