@@ -3,10 +3,10 @@
 //   With a display (x11 driver): a real window until it is closed; --screenshot [FILE] waits
 //   until the form is on screen, writes the X screen to FILE (gallery-screen.png) and exits.
 //   Without one (headless driver, or --headless): renders the form at 96 pixels per inch to
-//   gallery.png and at 144 to gallery@2x.png beside the program, then scripts the pointer
-//   (hover, press, release on a button, a press on a drop-down button) and writes those
-//   frames to gallery-hover.png, gallery-pressed.png, gallery-clicked.png and
-//   gallery-dropdown.png. Every path written is printed.
+//   gallery.png beside the program, scripts the pointer (hover, press, release on the default
+//   button, a press on a drop-down button) and writes those frames to gallery-hover.png,
+//   gallery-pressed.png, gallery-clicked.png and gallery-dropdown.png, then renders a second
+//   copy of the form at 144 pixels per inch to gallery@2x.png. Every path written is printed.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gallery: --screenshot needs a display (DISPLAY or KWSKIN_DRIVER=x11)\n");
     return 1;
   }
-  // Room for the form at 144 pixels per inch.
+  // Room for the form at 144 pixels per inch, and a place for the pointer outside it.
+  const TPoint kRestingPointer{1780, 1290};
   if (headless) headless->SetMonitors({TMonitorDesc{{0, 0, 1800, 1300}, {0, 0, 1800, 1260}, 96, true}});
   TWinSystemScope scope(driver.get());
   GetApplication()->Initialize();
@@ -202,27 +203,11 @@ int main(int argc, char** argv) {
   }
 
   // The pointer rests outside the form for the still pictures.
-  headless->MoveMouse({1700, 1200});
+  headless->MoveMouse(kRestingPointer);
   if (!SnapForm(headless, form, "gallery.png")) {
     std::fprintf(stderr, "gallery: no picture of the form\n");
     return 1;
   }
-
-  // The same form file at 144 pixels per inch: lengths and fonts scaled, skin pictures
-  // taken from their high-DPI variants.
-  gActiveHighDPI = true;
-  TGalleryForm* large = nullptr;
-  try {
-    large = MakeGallery(nullptr, formFile, handlers, 144);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "gallery: cannot read the form: %s\n", e.what());
-    return 1;
-  }
-  large->Show();
-  const bool largeOk = SnapForm(headless, large, "gallery@2x.png");
-  delete large;
-  gActiveHighDPI = false;
-  if (!largeOk) return 1;
 
   // Scripted pointer over the default button: hover, press, release (a click).
   const TPoint ok = form->OkButton->ClientToScreen({form->OkButton->GetWidth() / 2, form->OkButton->GetHeight() / 2});
@@ -260,6 +245,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gallery: the drop-down menu did not open\n");
     return 1;
   }
+
+  // The same form file at 144 pixels per inch: lengths and fonts scaled, skin pictures
+  // taken from their high-DPI variants. Last, so that the pictures at 96 stay untouched by
+  // the second form; the pointer rests outside both forms.
+  headless->MoveMouse(kRestingPointer);
+  gActiveHighDPI = true;
+  TGalleryForm* large = nullptr;
+  try {
+    large = MakeGallery(nullptr, formFile, handlers, 144);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "gallery: cannot read the form: %s\n", e.what());
+    return 1;
+  }
+  large->Show();
+  const bool largeOk = SnapForm(headless, large, "gallery@2x.png");
+  delete large;
+  gActiveHighDPI = false;
+  if (!largeOk) {
+    std::fprintf(stderr, "gallery: no picture of the form at 144 pixels per inch\n");
+    return 1;
+  }
+
   SetApplication(nullptr);
   return 0;
 }
