@@ -21,6 +21,13 @@ constexpr TNamedClass kNamedOnly[] = {
     {"TKwSkinPanel", "TKwSkinCustomPanel"},
     {"TKwSkinBorderPanel", "TKwSkinPanel"},
     {"TKwSkinLabel", "TKwSkinCustomLabel"},
+    {"TKwSkinButton", "TKwSkinCustomButton"},
+    {"TKwSkinImageButton", "TKwSkinCustomButton"},
+    {"TKwSkinToolButton", "TKwSkinCustomButton"},
+    {"TKwSkinAnimateButton", "TKwSkinCustomButton"},
+    {"TKwURLButton", "TKwSkinLabel"},
+    {"TKwSkinColorButton", "TKwSkinCustomButton"},
+    {"TKwSkinCornerButton", "TKwSkinCustomColorButton"},
 };
 
 class FormOnlyClasses : public VclTest {};
