@@ -36,7 +36,6 @@ class TGalleryForm : public TForm {
  public:
   using TForm::TForm;
   TKwSkinLabel* StatusLabel = nullptr;
-  TKwSkinBorderPanel* BorderNormal = nullptr;
   TKwSkinBorderPanel* BorderHot = nullptr;
   TKwSkinButton* OkButton = nullptr;
   TKwSkinButton* SkinDropButton = nullptr;
@@ -44,7 +43,6 @@ class TGalleryForm : public TForm {
 
 KW_PUBLISHED(TGalleryForm, TForm) {
   Field("StatusLabel", &TGalleryForm::StatusLabel);
-  Field("BorderNormal", &TGalleryForm::BorderNormal);
   Field("BorderHot", &TGalleryForm::BorderHot);
   Field("OkButton", &TGalleryForm::OkButton);
   Field("SkinDropButton", &TGalleryForm::SkinDropButton);
@@ -83,9 +81,8 @@ TGalleryForm* MakeGallery(TComponent* Owner, const std::string& FormFile, const 
   return form;
 }
 
-// The part of the screen around R (with a margin), as its own bitmap.
-std::unique_ptr<TBitmap32> Crop(const TBitmap32& Screen, TRect R, int Margin) {
-  R.Inflate(Margin, Margin);
+// The part of the screen inside R, as its own bitmap.
+std::unique_ptr<TBitmap32> Crop(const TBitmap32& Screen, TRect R) {
   R = IntersectRect(R, Screen.GetBoundsRect());
   auto out = std::make_unique<TBitmap32>(R.Width(), R.Height());
   for (int y = 0; y < R.Height(); ++y)
@@ -233,7 +230,7 @@ int main(int argc, char** argv) {
   headless->RunUntilIdle();
   SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR Id, DWORD) {
     KillTimer(nullptr, Id);
-    SaveFrame(*Crop(*shotDriver->Snapshot(), WithMenuWindows(shotRect), 0), "gallery-dropdown.png");
+    SaveFrame(*Crop(*shotDriver->Snapshot(), WithMenuWindows(shotRect)), "gallery-dropdown.png");
     shotTaken = true;
   });
   headless->Press();
