@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/classes/FormStreams.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/codecs/PngImage.h"
 #include "platform/gfx/Blend.h"
 #include "platform/vcl/Forms.h"
@@ -98,6 +99,35 @@ TEST_F(ColorButton, FaceColourPerState) {
     EXPECT_TRUE(Near(Px(b, 50, 15), c.Expected));
     delete f;
   }
+}
+
+// Real input through the window system: the face follows the pointer and the button.
+TEST_F(ColorButton, FaceFollowsTheMouse) {
+  TForm* f = BlueForm();
+  auto* b = Make<TKwSkinColorButton>(f, {10, 10, 110, 40});
+  b->SetCaptionVisible(false);
+  int clicks = 0;
+  b->SetOnClick([&](TObject*) { ++clicks; });
+  Run();
+  struct TStep {
+    const char* Action;
+    TColor32 Face;
+    int Clicks;
+  };
+  const TStep steps[] = {
+      {"enter", 0xFFE04343, 0}, {"press", 0xFF9D1A1A, 0}, {"release", 0xFFE04343, 1}, {"leave", 0xFFFF5438, 1}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Action);
+    const std::string a = s.Action;
+    if (a == "enter") Drv.MoveMouse(Center(b));
+    if (a == "press") Drv.Press();
+    if (a == "release") Drv.Release();
+    if (a == "leave") Drv.MoveMouse(b->ClientToScreen({200, 200}));
+    Run();
+    EXPECT_TRUE(Near(Px(b, 50, 15), s.Face));
+    EXPECT_EQ(clicks, s.Clicks);
+  }
+  delete f;
 }
 
 // Image is the icon; HotImage replaces it while hot or down and only when set; a press moves
@@ -297,7 +327,7 @@ end
 
 // A sheet of both buttons in every state, for review.
 TEST_F(ColorButton, SheetOfStates) {
-  TForm* f = MakeForm({100, 100, 560, 420});
+  TForm* f = MakeForm({100, 100, 560, 440});
   f->SetColor(TColor(0xF5F2F0));
   const TState states[] = {stNormal, stHot, stDown, stDisabled};
   const char* names[] = {"Normal", "Hot", "Down", "Disabled"};
@@ -321,13 +351,21 @@ TEST_F(ColorButton, SheetOfStates) {
     half->SetCaption(names[i]);
     half->SetCorners({TopLeft, BottomRight});
     half->SetBorderWidth(2);
+    // The menu unit clashes with the skin types, so the menu comes from the class registry.
+    TComponent* menu = FindClassInfo("TPopupMenu")->CreateComponent(f);
+    auto* drop = Make<TKwSkinColorButton>(f, {x, 256, x + 96, 286});
+    drop->SetCaption(names[i]);
+    drop->SetRoundFrame(true);
+    drop->SetRoundSize(6);
+    drop->SetDropdownMenuComponent(menu);
     auto* pill = Make<TKwSkinCornerButton>(f, {x, 214, x + 96, 246});
     pill->SetCaption(names[i]);
     pill->SetRoundSize(16);
     pill->SetBorderSides({sdTop, sdBottom});
     for (TKwSkinCustomButton* b : {static_cast<TKwSkinCustomButton*>(plain), static_cast<TKwSkinCustomButton*>(smooth),
                                    static_cast<TKwSkinCustomButton*>(sides), static_cast<TKwSkinCustomButton*>(corner),
-                                   static_cast<TKwSkinCustomButton*>(half), static_cast<TKwSkinCustomButton*>(pill)}) {
+                                   static_cast<TKwSkinCustomButton*>(half), static_cast<TKwSkinCustomButton*>(pill),
+                                   static_cast<TKwSkinCustomButton*>(drop)}) {
       b->SetGroupIndex(group++);
       Enter(b, states[i]);
     }
