@@ -13,16 +13,28 @@ if(KW_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# kw_link_whole(NAME ARCHIVE): NAME, the target consumers link, brings in every object of the
+# static library ARCHIVE (built as lib<NAME>.a). Classes that only register themselves with the
+# class registry (KW_PUBLISHED) would otherwise be dropped by the linker from a program that
+# names them in a form file alone. Targets that add sources or private settings to a layer use
+# <NAME>_archive.
+function(kw_link_whole name archive)
+  set_target_properties(${archive} PROPERTIES OUTPUT_NAME ${name})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
+endfunction()
+
 # kw_add_layer(NAME DIR [DEPS target...] [PUBLIC_LIBS lib...])
 function(kw_add_layer name dir)
   cmake_parse_arguments(L "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${dir}/*.h)
   if(srcs)
-    add_library(${name} STATIC ${srcs} ${hdrs})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_compile_options(${name} PRIVATE ${KW_WARNINGS})
-    target_link_libraries(${name} PUBLIC ${L_DEPS} ${L_LIBS})
+    add_library(${name}_archive STATIC ${srcs} ${hdrs})
+    target_include_directories(${name}_archive PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name}_archive PRIVATE ${KW_WARNINGS})
+    target_link_libraries(${name}_archive PUBLIC ${L_DEPS} ${L_LIBS})
+    kw_link_whole(${name} ${name}_archive)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

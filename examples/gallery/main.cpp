@@ -1,29 +1,32 @@
-// The KwSkin gallery: opens the main form described by a text form file (embedded, or the
-// file given as an argument).
+// The KwSkin gallery: every skinned panel, label and button kind on one form, described by a
+// text form file (embedded, or the file given as an argument).
 //   With a display (x11 driver): a real window until it is closed; --screenshot [FILE] waits
 //   until the form is on screen, writes the X screen to FILE (gallery-screen.png) and exits.
-//   Without one (headless driver, or --headless): clicks the OK button through scripted
-//   input and renders the window to gallery.png beside the program; then shows the OK
-//   button's hint and the form's popup menu with its View submenu open, and renders those
-//   to gallery-hint.png and gallery-menu.png.
+//   Without one (headless driver, or --headless): renders the form at 96 pixels per inch to
+//   gallery.png beside the program, scripts the pointer (hover, press, release on the default
+//   button, a press on a drop-down button) and writes those frames to gallery-hover.png,
+//   gallery-pressed.png, gallery-clicked.png and gallery-dropdown.png, then renders a second
+//   copy of the form at 144 pixels per inch to gallery@2x.png. Every path written is printed.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "drivers/headless/HeadlessDriver.h"
 #include "drivers/select/PlatformDriver.h"
+#include "examples/gallery/GalleryMenus.h"
 #include "platform/codecs/PngImage.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Math.h"
 #include "platform/rtl/Resources.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/GR32Image.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
+#include "src/controls/uKwSkinButton.h"
+#include "src/controls/uKwSkinLabel.h"
+#include "src/controls/uKwSkinPanel.h"
+#include "src/resources/uKwSkinIntf.h"
 
 KW_USE_RESOURCE(TGALLERYFORM)
 
@@ -32,30 +35,54 @@ namespace kw {
 class TGalleryForm : public TForm {
  public:
   using TForm::TForm;
-  TButton* OkButton = nullptr;
-  TLabel* StatusLabel = nullptr;
-  TEdit* NameEdit = nullptr;
-  TPaintBox32* Gradient = nullptr;
-  TImage32* Layers = nullptr;
-  TPaintBox* Shapes = nullptr;
-  TPopupMenu* GalleryMenu = nullptr;
+  TKwSkinLabel* StatusLabel = nullptr;
+  TKwSkinBorderPanel* BorderHot = nullptr;
+  TKwSkinButton* OkButton = nullptr;
+  TKwSkinButton* SkinDropButton = nullptr;
 };
 
 KW_PUBLISHED(TGalleryForm, TForm) {
-  Field("OkButton", &TGalleryForm::OkButton);
   Field("StatusLabel", &TGalleryForm::StatusLabel);
-  Field("NameEdit", &TGalleryForm::NameEdit);
-  Field("Gradient", &TGalleryForm::Gradient);
-  Field("Layers", &TGalleryForm::Layers);
-  Field("Shapes", &TGalleryForm::Shapes);
-  Field("GalleryMenu", &TGalleryForm::GalleryMenu);
+  Field("BorderHot", &TGalleryForm::BorderHot);
+  Field("OkButton", &TGalleryForm::OkButton);
+  Field("SkinDropButton", &TGalleryForm::SkinDropButton);
 }
 
 namespace {
 
-// The part of the screen around R (with a margin), as its own bitmap.
-std::unique_ptr<TBitmap32> Crop(const TBitmap32& Screen, TRect R, int Margin) {
-  R.Inflate(Margin, Margin);
+std::string OutPath(const char* Name) { return (std::filesystem::path(GetAppDir()) / Name).string(); }
+
+// Writes a picture beside the program (running the demo leaves the source tree clean) and
+// prints its path.
+void SaveFrame(const TBitmap32& B, const char* Name) {
+  const std::string path = OutPath(Name);
+  TPngSaveOptions opt;
+  opt.ColorType = pctRGB;
+  SavePNG(B, path, opt);
+  std::printf("%s\n", path.c_str());
+}
+
+// A gallery form read from the text form file, scaled to PPI before it shows. A second copy
+// needs an owner of its own: names are unique per owner.
+TGalleryForm* MakeGallery(TComponent* Owner, const std::string& FormFile, const TEventHandlers& Handlers, int PPI) {
+  auto* form = new TGalleryForm(Owner);
+  if (!FormFile.empty())
+    ReadFormFromFile(form, FormFile, &Handlers);
+  else
+    ReadFormFromResource(form, &Handlers);
+  if (PPI != 96) {
+    const int w = form->GetClientWidth(), h = form->GetClientHeight();
+    form->ScaleControlsForDpi(PPI);
+    form->SetClientWidth(MulDiv(w, PPI, 96));
+    form->SetClientHeight(MulDiv(h, PPI, 96));
+  }
+  // The hot frame a focused inner control would give.
+  form->BorderHot->SetInControl(true);
+  return form;
+}
+
+// The part of the screen inside R, as its own bitmap.
+std::unique_ptr<TBitmap32> Crop(const TBitmap32& Screen, TRect R) {
   R = IntersectRect(R, Screen.GetBoundsRect());
   auto out = std::make_unique<TBitmap32>(R.Width(), R.Height());
   for (int y = 0; y < R.Height(); ++y)
@@ -63,22 +90,24 @@ std::unique_ptr<TBitmap32> Crop(const TBitmap32& Screen, TRect R, int Margin) {
   return out;
 }
 
-// A layer that paints a translucent disc.
-class TDiscLayer : public TPositionedLayer {
- public:
-  TDiscLayer(TLayerCollection* C, TFloatRect R, TColor32 Color) : TPositionedLayer(C), FColor(Color) { SetLocation(R); }
-  void Paint(TBitmap32* Buffer) override {
-    const TFloatRect r = GetLocation();
-    const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2, rad = r.Width() / 2;
-    for (int y = static_cast<int>(r.Top); y < static_cast<int>(r.Bottom); ++y)
-      for (int x = static_cast<int>(r.Left); x < static_cast<int>(r.Right); ++x)
-        if ((x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy) <= rad * rad)
-          Buffer->SetPixelTS(x, y, FColor);
-  }
+// The form that owns the component raising an event (the gallery runs two forms).
+TGalleryForm* FormOf(TObject* Sender) {
+  for (auto* c = dynamic_cast<TComponent*>(Sender); c; c = dynamic_cast<TComponent*>(c->GetOwner()))
+    if (auto* f = dynamic_cast<TGalleryForm*>(c)) return f;
+  return nullptr;
+}
 
- private:
-  TColor32 FColor;
-};
+void SetStatus(TObject* Sender, const std::string& Text) {
+  if (TGalleryForm* f = FormOf(Sender)) f->StatusLabel->SetCaption(Text);
+}
+
+bool SnapForm(THeadlessDriver* Driver, TGalleryForm* Form, const char* Name) {
+  Driver->RunUntilIdle();
+  auto shot = Driver->SnapshotWindow(Form->GetHandle());
+  if (!shot) return false;
+  SaveFrame(*shot, Name);
+  return true;
+}
 
 }  // namespace
 
@@ -119,60 +148,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gallery: --screenshot needs a display (DISPLAY or KWSKIN_DRIVER=x11)\n");
     return 1;
   }
+  // Room for the form at 144 pixels per inch, and a place for the pointer outside it.
+  const TPoint kRestingPointer{1780, 1290};
+  if (headless) headless->SetMonitors({TMonitorDesc{{0, 0, 1800, 1300}, {0, 0, 1800, 1260}, 96, true}});
   TWinSystemScope scope(driver.get());
   GetApplication()->Initialize();
 
   TGalleryForm* form = nullptr;
   TEventHandlers handlers;
-  handlers.Add<TNotifyEvent>("GalleryShow", [&](TObject*) { form->NameEdit->SetFocus(); });
-  handlers.Add<TNotifyEvent>(
-      "OkClick", [&](TObject*) { form->StatusLabel->SetCaption("OK clicked for " + form->NameEdit->GetText()); });
-  handlers.Add<TNotifyEvent>("MenuCopyClick", [&](TObject*) { form->StatusLabel->SetCaption("Copy chosen"); });
-  handlers.Add<TNotifyEvent>("MenuAboutClick",
-                             [&](TObject*) { form->StatusLabel->SetCaption("KwSkin gallery: menus, hints, actions"); });
-  handlers.Add<TNotifyEvent>("PaintGradient", [&](TObject* Sender) {
-    TBitmap32* b = static_cast<TPaintBox32*>(Sender)->GetBuffer();
-    for (int y = 0; y < b->GetHeight(); ++y)
-      for (int x = 0; x < b->GetWidth(); ++x)
-        b->SetPixel(x, y,
-                    0xFF000000u | (static_cast<unsigned>(255 * x / std::max(b->GetWidth() - 1, 1)) << 16) |
-                        (static_cast<unsigned>(255 * y / std::max(b->GetHeight() - 1, 1)) << 8) | 0x80u);
-  });
-  handlers.Add<TNotifyEvent>("PaintShapes", [&](TObject*) {
-    TCanvas* c = form->Shapes->GetCanvas();
-    c->GetBrush()->SetColor(clWhite);
-    c->GetPen()->SetColor(clGray);
-    c->Rectangle(0, 0, form->Shapes->GetWidth(), form->Shapes->GetHeight());
-    c->GetBrush()->SetColor(clYellow);
-    c->GetPen()->SetColor(clOlive);
-    c->Ellipse(10, 10, 80, 80);
-    c->GetBrush()->SetColor(static_cast<TColor>(0xF0CAA6));
-    c->GetPen()->SetColor(clNavy);
-    c->RoundRect(90, 10, 160, 80, 16, 16);
-    c->GetBrush()->SetColor(static_cast<TColor>(0xC0DCC0));
-    c->GetPen()->SetColor(clGreen);
-    c->Polygon({{170, 80}, {205, 10}, {235, 80}});
-    c->GetBrush()->SetStyle(bsClear);
-    c->GetFont()->SetColor(clBlack);
-    c->TextOut(10, 90, "Canvas: ellipse, round rect, polygon");
-  });
+  handlers.Add<TNotifyEvent>("OkClick",
+                             [](TObject* S) { SetStatus(S, "确定 clicked: the default button answers Enter"); });
+  handlers.Add<TNotifyEvent>("CancelClick",
+                             [](TObject* S) { SetStatus(S, "取消 clicked: the cancel button answers Esc"); });
+  handlers.Add<TNotifyEvent>("MenuClick", [](TObject* S) { SetStatus(S, "Menu: " + MenuItemCaption(S)); });
 
   try {
-    form = new TGalleryForm(GetApplication());
-    if (!formFile.empty())
-      ReadFormFromFile(form, formFile, &handlers);
-    else
-      ReadFormFromResource(form, &handlers);
+    form = MakeGallery(GetApplication(), formFile, handlers, 96);
   } catch (const Exception& e) {
     std::fprintf(stderr, "gallery: cannot read the form: %s\n", e.what());
     return 1;
   }
-  form->Layers->GetBitmap()->SetSize(170, 100);
-  form->Layers->GetBitmap()->Clear(0xFF303030);
-  new TDiscLayer(form->Layers->GetLayers(), {10, 10, 90, 90}, 0xC0FF4040);
-  new TDiscLayer(form->Layers->GetLayers(), {45, 10, 125, 90}, 0xC040FF40);
-  new TDiscLayer(form->Layers->GetLayers(), {80, 10, 160, 90}, 0xC04040FF);
-
   GetApplication()->SetMainForm(form);
   form->Show();
 
@@ -181,7 +176,7 @@ int main(int argc, char** argv) {
     TTimer shotTimer(nullptr);
     bool shotOk = true;
     if (wantScreenshot) {
-      if (screenshot.empty()) screenshot = (std::filesystem::path(GetAppDir()) / "gallery-screen.png").string();
+      if (screenshot.empty()) screenshot = OutPath("gallery-screen.png");
       shotTimer.SetInterval(800);
       shotTimer.SetOnTimer([&](TObject*) {
         shotTimer.SetEnabled(false);
@@ -204,55 +199,71 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  headless->RunUntilIdle();
-  headless->Click(form->OkButton->ClientToScreen({40, 12}));
-  headless->MoveMouse(form->ClientToScreen({470, 250}));
-  headless->RunUntilIdle();
-
-  auto shot = headless->SnapshotWindow(form->GetHandle());
-  if (!shot) {
+  // The pointer rests outside the form for the still pictures.
+  headless->MoveMouse(kRestingPointer);
+  if (!SnapForm(headless, form, "gallery.png")) {
     std::fprintf(stderr, "gallery: no picture of the form\n");
     return 1;
   }
-  // Next to the program, so that running the demo leaves the source tree clean.
-  const std::string out = (std::filesystem::path(GetAppDir()) / "gallery.png").string();
-  SavePNG(*shot, out);
-  std::printf("KwSkin gallery: %s (%s)\n", form->GetCaption().c_str(), form->StatusLabel->GetCaption().c_str());
-  std::printf("%s\n", out.c_str());
 
-  // The OK button's hint after the pointer rests on it.
-  RECT formRect;
-  GetWindowRect(form->GetHandle(), formRect);
-  headless->MoveMouse(form->OkButton->ClientToScreen({40, 12}));
-  headless->Advance(static_cast<std::uint64_t>(GetApplication()->GetHintPause()) + 50);
-  const std::string hintOut = (std::filesystem::path(GetAppDir()) / "gallery-hint.png").string();
-  SavePNG(*Crop(*headless->Snapshot(), formRect, 40), hintOut);
-  std::printf("%s\n", hintOut.c_str());
+  // Scripted pointer over the default button: hover, press, release (a click).
+  const TPoint ok = form->OkButton->ClientToScreen({form->OkButton->GetWidth() / 2, form->OkButton->GetHeight() / 2});
+  headless->MoveMouse(ok);
+  SnapForm(headless, form, "gallery-hover.png");
+  headless->Press();
+  SnapForm(headless, form, "gallery-pressed.png");
+  headless->Release();
+  SnapForm(headless, form, "gallery-clicked.png");
 
-  // The popup menu from a right click, its View submenu open; pictured from inside the menu
+  // A press on a drop-down button runs its menu; the picture is taken from inside the menu
   // loop, which then closes with Esc.
   static THeadlessDriver* shotDriver;
-  static std::string menuOut;
   static TRect shotRect;
+  static bool shotTaken;
   shotDriver = headless;
+  RECT formRect;
+  GetWindowRect(form->GetHandle(), formRect);
   shotRect = formRect;
-  menuOut = (std::filesystem::path(GetAppDir()) / "gallery-menu.png").string();
-  headless->Click(form->ClientToScreen({300, 150}), mbRight);
-  headless->Text("v");
-  headless->QueueAdvance(60);
+  shotTaken = false;
+  TKwSkinButton* drop = form->SkinDropButton;
+  headless->MoveMouse(drop->ClientToScreen({drop->GetWidth() - 8, drop->GetHeight() / 2}));
+  headless->RunUntilIdle();
   SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR Id, DWORD) {
     KillTimer(nullptr, Id);
-    TRect r = shotRect;
-    for (HWND w : GetTopLevelWindows()) {
-      RECT wr;
-      if (GetClassName(w) == kMenuWindowClass && GetWindowRect(w, wr)) r = UnionRect(r, wr);
-    }
-    SavePNG(*Crop(*shotDriver->Snapshot(), r, 40), menuOut);
+    SaveFrame(*Crop(*shotDriver->Snapshot(), WithMenuWindows(shotRect)), "gallery-dropdown.png");
+    shotTaken = true;
   });
+  headless->Press();
+  headless->QueueAdvance(60);
   headless->KeyPress(VK_ESCAPE);
-  headless->KeyPress(VK_ESCAPE);
+  headless->Release();
   headless->RunUntilIdle();
-  std::printf("%s\n", menuOut.c_str());
+  if (!shotTaken) {
+    std::fprintf(stderr, "gallery: the drop-down menu did not open\n");
+    return 1;
+  }
+
+  // The same form file at 144 pixels per inch: lengths and fonts scaled, skin pictures
+  // taken from their high-DPI variants. Last, so that the pictures at 96 stay untouched by
+  // the second form; the pointer rests outside both forms.
+  headless->MoveMouse(kRestingPointer);
+  gActiveHighDPI = true;
+  TGalleryForm* large = nullptr;
+  try {
+    large = MakeGallery(nullptr, formFile, handlers, 144);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "gallery: cannot read the form: %s\n", e.what());
+    return 1;
+  }
+  large->Show();
+  const bool largeOk = SnapForm(headless, large, "gallery@2x.png");
+  delete large;
+  gActiveHighDPI = false;
+  if (!largeOk) {
+    std::fprintf(stderr, "gallery: no picture of the form at 144 pixels per inch\n");
+    return 1;
+  }
+
   SetApplication(nullptr);
   return 0;
 }
