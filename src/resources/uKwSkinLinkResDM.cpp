@@ -19,6 +19,11 @@ std::unique_ptr<TKwSkinResDM> CreateModule() {
   return M;
 }
 
+std::function<void()>& ReplacedHook() {
+  static std::function<void()> H;
+  return H;
+}
+
 }  // namespace
 
 TKwSkinResDM* GetKwSkinResDM() {
@@ -38,6 +43,9 @@ void ReloadKwSkinResDM() {
   // The new module is complete before the old one goes, so a failed read keeps the old.
   auto Fresh = CreateModule();
   M = std::move(Fresh);
+  if (ReplacedHook()) ReplacedHook()();
 }
+
+void SetKwSkinResDMReplacedHook(std::function<void()> Hook) { ReplacedHook() = std::move(Hook); }
 
 }  // namespace kw

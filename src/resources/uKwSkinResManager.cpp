@@ -181,6 +181,7 @@ TKwSkinResManager::TKwSkinResManager(TKwSkinImageList* ImageList, TComponent* Sv
 
 TKwSkinResManager::TKwSkinResManager()
     : TKwSkinResManager(GetKwSkinResDM_KwSkinImageListMain(), GetKwSkinResDM_KwSkinSvgImageListMain()) {
+  FBoundToModule = true;
   if (FImageList) FImageList->EnableCacheMode();
 }
 
@@ -533,6 +534,12 @@ void TKwSkinResManager::ResetDefaultData() {
 
 void TKwSkinResManager::Reload() {
   ReloadKwSkinResDM();
+  FBoundToModule = true;
+  RebindModule();
+}
+
+void TKwSkinResManager::RebindModule() {
+  if (!FBoundToModule) return;
   FImageList = GetKwSkinResDM_KwSkinImageListMain();
   if (FImageList) FImageList->EnableCacheMode();
   FSvgImageList = GetKwSkinResDM_KwSkinSvgImageListMain();
@@ -551,7 +558,13 @@ std::unique_ptr<TKwSkinResManager>& Manager() {
 
 TKwSkinResManager* TKwSkinResManagerObj() {
   auto& M = Manager();
-  if (!M) M = std::make_unique<TKwSkinResManager>();
+  if (!M) {
+    M = std::make_unique<TKwSkinResManager>();
+    // The module can be reloaded behind the manager's back; its cached stores would dangle.
+    SetKwSkinResDMReplacedHook([] {
+      if (Manager()) Manager()->RebindModule();
+    });
+  }
   return M.get();
 }
 

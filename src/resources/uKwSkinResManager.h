@@ -152,6 +152,9 @@ class TKwSkinResManager : public TPersistent {
   void Refresh(const std::string& RunTimeResFileName = "");
   void ResetDefaultData();
   void Reload();
+  // Fetches the default-skin module's stores again after the module was replaced; nothing for
+  // a manager made on other stores.
+  void RebindModule();
 
   TKwSkinImageList* GetImageList() const { return FImageList; }
   // Takes over the items of Value (copies).
@@ -175,6 +178,7 @@ class TKwSkinResManager : public TPersistent {
   void LoadImageFile(const std::string& FileName, TBitmap32& Dst);
 
   TKwSkinImageList* FImageList = nullptr;
+  bool FBoundToModule = false;
   std::unique_ptr<TKwSkinImageList> FRunTimeImageList;
   TComponent* FSvgImageList = nullptr;
   bool FDesigning = false;

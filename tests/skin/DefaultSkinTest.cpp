@@ -12,6 +12,7 @@
 #include "platform/codecs/PngImage.h"
 #include "src/resources/uKwGR32Lib.h"
 #include "src/resources/uKwSkinLinkResDM.h"
+#include "src/resources/uKwSkinResManager.h"
 
 namespace kw {
 namespace {
@@ -98,6 +99,20 @@ TEST(DefaultSkin, ReloadReplacesTheModuleWithAFreshCopy) {
   ASSERT_EQ(Fresh->GetCount(), 84);
   EXPECT_EQ(Fresh->GetBitmaps()->GetItems(0)->GetResID(), "KwSkinCheckBox");
   EXPECT_EQ(GetKwSkinResDM()->GetName(), "KwSkinResDM");
+}
+
+TEST(DefaultSkin, SharedManagerFollowsAReloadOfTheModule) {
+  TKwSkinResManager* Mgr = TKwSkinResManagerObj();
+  ASSERT_EQ(Mgr->GetImageList(), GetKwSkinResDM_KwSkinImageListMain());
+  ReloadKwSkinResDM();
+  // The manager's stores are the new module's; adding and finding work on them.
+  EXPECT_EQ(Mgr->GetImageList(), GetKwSkinResDM_KwSkinImageListMain());
+  TBitmap32 Dot(2, 2);
+  ASSERT_GE(Mgr->AddRes(&Dot, "AfterReloadDot", ""), 0);
+  EXPECT_NE(Mgr->GetImageByName("AfterReloadDot"), nullptr);
+  EXPECT_NE(Mgr->GetImageByName("KwSkinButton"), nullptr);
+  FreeKwSkinResManager();
+  ReloadKwSkinResDM();
 }
 
 TEST(DefaultSkin, CacheModeHoldsRawBlocksUntilRead) {
