@@ -1336,6 +1336,12 @@ void TWinControl::Dispatch(TMessage& M) {
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
     case CM_FOCUSCHANGED: Broadcast(M); return;
+    case WM_CAPTURECHANGED:
+      // The window lost the pointer: neither it nor a windowless child of it holds it now, so
+      // routing and hover tracking start over.
+      if (gCaptureControl && (gCaptureControl == this || gCaptureControl->FParent == this)) gCaptureControl = nullptr;
+      DefaultHandler(M);
+      return;
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;
     default: TControl::Dispatch(M); return;
