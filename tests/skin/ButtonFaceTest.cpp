@@ -127,7 +127,9 @@ TEST(ColorButtonFace, RoundFrameCorners) {
 // every pixel: a bordered side is an opaque band BorderWidth deep that runs from the edge at
 // a square corner and from r at a rounded one; the rest of the face is exactly the fill; the
 // corner squares of rounded corners show border ink only where both their sides are bordered,
-// and their outermost pixel keeps the background.
+// and their outermost pixel keeps the background. Among the cases: a bordered side keeps its
+// last pixels at a square corner next to an unbordered side (no notch), and a rounded corner
+// between unbordered sides carries no border arc.
 TEST(CornerButtonFace, BordersArePixelExact) {
   const int W = 40, H = 24;
   const TKwCorner kCorners[] = {TopLeft, TopRight, BottomRight, BottomLeft};
