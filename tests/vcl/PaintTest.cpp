@@ -373,5 +373,25 @@ TEST_F(VclTest, ChildPaintThatRaisesLeavesTheContextAndStateRestored) {
   DeleteDC(dc);
 }
 
+TEST_F(VclTest, FormKeepsItsColourAfterAnotherFormIsFreed) {
+  TForm* a = MakeForm({100, 100, 400, 300});
+  a->SetColor(static_cast<TColor>(0x00FAF8F7));
+  Run();
+  const TPoint p = a->ClientToScreen({20, 20});
+  const TColor32 before = ScreenPixel(Drv, p);
+  ASSERT_EQ(before & 0xFFFFFFu, 0xF7F8FAu);
+  // The second form shares the colour, so any brush the two have in common must outlive it.
+  auto* b = new TForm(nullptr);
+  b->SetBounds(600, 100, 200, 200);
+  b->SetColor(static_cast<TColor>(0x00FAF8F7));
+  b->Show();
+  Run();
+  delete b;
+  Run();
+  a->Invalidate();
+  Run();
+  EXPECT_EQ(ScreenPixel(Drv, p), before);
+}
+
 }  // namespace
 }  // namespace kw::test
