@@ -5,7 +5,8 @@
 //   Without one (headless driver, or --headless): renders the form at 96 pixels per inch to
 //   gallery.png beside the program, scripts the pointer (hover, press, release on the default
 //   button, a press on a drop-down button) and writes those frames to gallery-hover.png,
-//   gallery-pressed.png, gallery-clicked.png and gallery-dropdown.png, then renders a second
+//   gallery-pressed.png, gallery-clicked.png, gallery-dropdown.png and gallery-animate.png (the
+//   animate button part way through its hover), then renders a second
 //   copy of the form at 144 pixels per inch to gallery@2x.png. Every path written is printed.
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "drivers/select/PlatformDriver.h"
 #include "examples/gallery/GalleryMenus.h"
 #include "platform/codecs/PngImage.h"
+#include "platform/gfx/Polygons.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Resources.h"
@@ -27,6 +29,7 @@
 #include "src/controls/uKwSkinLabel.h"
 #include "src/controls/uKwSkinPanel.h"
 #include "src/resources/uKwSkinIntf.h"
+#include "src/resources/uKwSkinResManager.h"
 
 KW_USE_RESOURCE(TGALLERYFORM)
 
@@ -60,6 +63,25 @@ void SaveFrame(const TBitmap32& B, const char* Name) {
   opt.ColorType = pctRGB;
   SavePNG(B, path, opt);
   std::printf("%s\n", path.c_str());
+}
+
+// The animate button's strip, "GalleryRing": a ring that fills clockwise, frame 0 empty track
+// only, so the button plays it forward on hover and back on leave.
+void RegisterRingStrip() {
+  constexpr int kFrames = 12, kSize = 36;
+  TBitmap32 strip(kFrames * kSize, kSize);
+  strip.Clear(0);
+  for (int i = 0; i < kFrames; ++i) {
+    const double cx = i * kSize + kSize / 2.0, cy = kSize / 2.0, r = kSize / 2.0 - 6;
+    TFlattenedPath track;
+    track.Ellipse(cx, cy, r, r);
+    PolylineFS(strip, track.GetPath()[0], 0xFFDDE3EC, true, 4, jsRound, esRound);
+    if (i == 0) continue;
+    TFlattenedPath arc;
+    arc.Arc(cx, cy, r, r, -90, 360.0 * i / (kFrames - 1));
+    PolylineFS(strip, arc.GetPath()[0], 0xFF2F6FED, false, 4, jsRound, esRound);
+  }
+  TKwSkinResManagerObj()->AddRes(&strip, "GalleryRing", "");
 }
 
 // A gallery form read from the text form file, scaled to PPI before it shows. A second copy
@@ -163,6 +185,7 @@ int main(int argc, char** argv) {
   handlers.Add<TNotifyEvent>("MenuClick", [](TObject* S) { SetStatus(S, "Menu: " + MenuItemCaption(S)); });
 
   try {
+    RegisterRingStrip();
     form = MakeGallery(GetApplication(), formFile, handlers, 96);
   } catch (const Exception& e) {
     std::fprintf(stderr, "gallery: cannot read the form: %s\n", e.what());
@@ -241,6 +264,14 @@ int main(int argc, char** argv) {
   if (!shotTaken) {
     std::fprintf(stderr, "gallery: the drop-down menu did not open\n");
     return 1;
+  }
+
+  // Hovering the animate button plays its ring forward; the picture is taken part way.
+  if (auto* anim = dynamic_cast<TControl*>(form->FindComponent("AnimateButton"))) {
+    headless->MoveMouse(anim->ClientToScreen({anim->GetWidth() / 2, anim->GetHeight() / 2}));
+    headless->RunUntilIdle();
+    headless->Advance(140);
+    SnapForm(headless, form, "gallery-animate.png");
   }
 
   // The same form file at 144 pixels per inch: lengths and fonts scaled, skin pictures
