@@ -14,7 +14,6 @@
 
 #include "drivers/headless/HeadlessDriver.h"
 #include "drivers/select/PlatformDriver.h"
-#include "examples/gallery/GalleryMenus.h"
 #include "platform/codecs/PngImage.h"
 #include "platform/gfx/Polygons.h"
 #include "platform/rtl/FileUtils.h"
@@ -22,6 +21,7 @@
 #include "platform/rtl/Resources.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
@@ -63,6 +63,21 @@ void SaveFrame(const TBitmap32& B, const char* Name) {
   opt.ColorType = pctRGB;
   SavePNG(B, path, opt);
   std::printf("%s\n", path.c_str());
+}
+
+// The caption of the menu item that raised an event, without its accelerator mark.
+std::string MenuItemCaption(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  return item ? StripHotkey(item->GetCaption()) : std::string();
+}
+
+// R grown to hold every popup menu window on the screen.
+TRect WithMenuWindows(TRect R) {
+  for (HWND w : GetTopLevelWindows()) {
+    RECT wr;
+    if (GetClassName(w) == kMenuWindowClass && GetWindowRect(w, wr)) R = UnionRect(R, wr);
+  }
+  return R;
 }
 
 // The animate button's strip, "GalleryRing": a ring that fills clockwise, frame 0 empty track

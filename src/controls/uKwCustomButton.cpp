@@ -100,7 +100,7 @@ TKwSkinCustomButton::TKwSkinCustomButton(TComponent* AOwner) : TKwSkinCustomCont
 
 TKwSkinCustomButton::~TKwSkinCustomButton() {
   *FAlive = false;
-  if (FDropdownMenu) kwbtn::MenuAsComponent(FDropdownMenu)->RemoveFreeNotification(this);
+  if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
   FDropdownMenu = nullptr;
   FTimer.reset();
   FActiveCycleDown.reset();
@@ -108,7 +108,7 @@ TKwSkinCustomButton::~TKwSkinCustomButton() {
 
 void TKwSkinCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
   TKwSkinCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent && AComponent == kwbtn::MenuAsComponent(FDropdownMenu)) {
+  if (Operation == opRemove && AComponent && AComponent == FDropdownMenu) {
     FDropdownMenu = nullptr;
     ResetDropdownMenuRect();
     Invalidate();
@@ -178,9 +178,9 @@ void TKwSkinCustomButton::SetImageOffset(TKwBtnItemOffset* Value) {
 
 void TKwSkinCustomButton::SetDropdownMenu(TPopupMenu* Value) {
   if (FDropdownMenu == Value) return;
-  if (FDropdownMenu) kwbtn::MenuAsComponent(FDropdownMenu)->RemoveFreeNotification(this);
+  if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
   FDropdownMenu = Value;
-  if (FDropdownMenu) kwbtn::MenuAsComponent(FDropdownMenu)->FreeNotification(this);
+  if (FDropdownMenu) FDropdownMenu->FreeNotification(this);
   ResetDropdownMenuRect();
   Invalidate();
 }
@@ -322,7 +322,7 @@ bool TKwSkinCustomButton::PopupDropdownMenu() {
   const std::shared_ptr<bool> alive = FAlive;
   TPoint p{GetLeft() + FDropdownMenuOffset->GetX(), GetTop() + GetHeight() + FDropdownMenuOffset->GetY()};
   if (TWinControl* parent = GetParent()) p = parent->ClientToScreen(p);
-  kwbtn::PopupMenuAt(FDropdownMenu, p.X, p.Y);
+  FDropdownMenu->Popup(p.X, p.Y);
   return *alive;
 }
 

@@ -8,22 +8,12 @@
 #include <memory>
 
 #include "platform/text/Font.h"
+#include "platform/vcl/Menus.h"
 #include "src/framework/uKwSkinCtrls.h"
 #include "src/framework/uSimpleTimer.h"
 #include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
-
-// The menu header cannot be included next to the skin types (both define the owner-draw
-// states), so the button reaches its popup menu through these, defined in
-// uKwCustomButtonMenu.cpp.
-class TPopupMenu;
-namespace kwbtn {
-TComponent* MenuAsComponent(TPopupMenu* Menu);
-// Null unless Component is a popup menu.
-TPopupMenu* ComponentAsMenu(TComponent* Component);
-void PopupMenuAt(TPopupMenu* Menu, int ScreenX, int ScreenY);
-}  // namespace kwbtn
 
 class TKwBtnItemOffset : public TPersistent {
  public:
@@ -94,9 +84,6 @@ class TKwSkinCustomButton : public TKwSkinCustomControl {
   void SetImageOffset(TKwBtnItemOffset* Value);
   TPopupMenu* GetDropdownMenu() const { return FDropdownMenu; }
   void SetDropdownMenu(TPopupMenu* Value);
-  // The same menu as a component, for form files; anything but a popup menu clears it.
-  TComponent* GetDropdownMenuComponent() const { return kwbtn::MenuAsComponent(FDropdownMenu); }
-  void SetDropdownMenuComponent(TComponent* Value) { SetDropdownMenu(kwbtn::ComponentAsMenu(Value)); }
   TPngPictures* GetPictures() const { return FPictures.get(); }
   void SetPictures(TPngPictures* Value);
   TPngPictures* GetLayers() const { return FLayers.get(); }

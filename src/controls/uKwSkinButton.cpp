@@ -391,12 +391,12 @@ KW_PUBLISHED(TKwSkinImageButton, TKwSkinCustomButton) {
   Property("CaptionVisible", &B::GetCaptionVisible, &B::SetCaptionVisible).Default(false);
   Property("CaptionOffset", &B::GetCaptionOffset, &B::SetCaptionOffset);
   Property("ImageOffset", &B::GetImageOffset, &B::SetImageOffset);
-  Property("DropdownMenu", &B::GetDropdownMenuComponent, &B::SetDropdownMenuComponent);
+  Property("DropdownMenu", &B::GetDropdownMenu, &B::SetDropdownMenu);
 }
 
 KW_PUBLISHED(TKwSkinButton, TKwSkinCustomButton) {
   using B = TKwSkinButton;
-  Property("DropdownMenu", &B::GetDropdownMenuComponent, &B::SetDropdownMenuComponent);
+  Property("DropdownMenu", &B::GetDropdownMenu, &B::SetDropdownMenu);
   Property("Pictures", &B::GetPictures, &B::SetPictures);
   Property("CaptionVisible", &B::GetCaptionVisible, &B::SetCaptionVisible).Default(true);
   Property("LayerMode", &B::GetLayerMode, &B::SetLayerMode).Default(false);
@@ -413,7 +413,7 @@ KW_PUBLISHED(TKwSkinToolButton, TKwSkinCustomButton) {
   Property("CaptionVisible", &B::GetCaptionVisible, &B::SetCaptionVisible).Default(false);
   Property("CaptionOffset", &B::GetCaptionOffset, &B::SetCaptionOffset);
   Property("ImageOffset", &B::GetImageOffset, &B::SetImageOffset);
-  Property("DropdownMenu", &B::GetDropdownMenuComponent, &B::SetDropdownMenuComponent);
+  Property("DropdownMenu", &B::GetDropdownMenu, &B::SetDropdownMenu);
   Property("Image", &B::GetImage, &B::SetImage).Default("");
   Property("Light", &B::GetLight, &B::SetLight);
 }

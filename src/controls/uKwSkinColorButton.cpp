@@ -208,7 +208,7 @@ KW_PUBLISHED(TKwSkinColorButton, TKwSkinCustomColorButton) {
   Property("SmoothRound", &P::GetSmoothRound, &P::SetSmoothRound).Default(true);
   Property("CaptionVisible", &P::GetCaptionVisible, &P::SetCaptionVisible).Default(true);
   Property("CaptionOffset", &P::GetCaptionOffset, &P::SetCaptionOffset);
-  Property("DropdownMenu", &P::GetDropdownMenuComponent, &P::SetDropdownMenuComponent);
+  Property("DropdownMenu", &P::GetDropdownMenu, &P::SetDropdownMenu);
   Property("ImageOffset", &P::GetImageOffset, &P::SetImageOffset);
 }
 

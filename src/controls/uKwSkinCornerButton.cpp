@@ -135,7 +135,7 @@ KW_PUBLISHED(TKwSkinCornerButton, TKwSkinCustomCornerButton) {
   Property("PressedOffset", &P::GetPressedOffset, &P::SetPressedOffset).Default(0);
   Property("CaptionVisible", &P::GetCaptionVisible, &P::SetCaptionVisible).Default(true);
   Property("CaptionOffset", &P::GetCaptionOffset, &P::SetCaptionOffset);
-  Property("DropdownMenu", &P::GetDropdownMenuComponent, &P::SetDropdownMenuComponent);
+  Property("DropdownMenu", &P::GetDropdownMenu, &P::SetDropdownMenu);
   Property("ImageOffset", &P::GetImageOffset, &P::SetImageOffset);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/classes/FormStreams.h"
 #include "platform/codecs/PngImage.h"
@@ -15,7 +16,6 @@
 #include "src/resources/uKwComm.h"
 #include "src/resources/uKwSkinLinkResDM.h"
 #include "src/resources/uKwSkinResManager.h"
-#include "tests/skin/ButtonMenuSupport.h"
 #include "tests/vcl/VclTestSupport.h"
 
 namespace kw::test {
@@ -32,6 +32,26 @@ constexpr int kAnimFrames = 20;
 
 // Frame i of the animation strip is red i * 12.
 TColor32 AnimColor(int I) { return Color32(static_cast<std::uint8_t>(I * 12), 0, 200); }
+
+struct TTestMenu {
+  TPopupMenu* Menu = nullptr;
+  // Screen points the menu was shown at, in order.
+  std::vector<TPoint> Shown;
+  // Runs when the menu's single item is chosen.
+  std::function<void()> OnItem;
+};
+
+// A popup menu with one item, owned by Owner.
+void MakeTestMenu(TComponent* Owner, TTestMenu& M) {
+  M.Menu = new TPopupMenu(Owner);
+  auto* item = new TMenuItem(M.Menu);
+  item->SetCaption("Item");
+  item->SetOnClick([&M](TObject*) {
+    if (M.OnItem) M.OnItem();
+  });
+  M.Menu->GetItems()->Add(item);
+  M.Menu->SetOnPopup([&M](TObject*) { M.Shown.push_back(M.Menu->GetPopupPoint()); });
+}
 
 class Button : public VclTest {
  public:
@@ -415,7 +435,7 @@ TEST_F(Button, DropdownMenuLifetimes) {
     TTestMenu m;
     MakeTestMenu(f, m);
     b->SetDropdownMenu(m.Menu);
-    delete TestMenuComponent(m);
+    delete m.Menu;
     EXPECT_EQ(b->GetDropdownMenu(), nullptr);
     EXPECT_TRUE(b->GetDropdownMenuRect().IsEmpty());
     Run();

@@ -351,13 +351,12 @@ TEST_F(ColorButton, SheetOfStates) {
     half->SetCaption(names[i]);
     half->SetCorners({TopLeft, BottomRight});
     half->SetBorderWidth(2);
-    // The menu unit clashes with the skin types, so the menu comes from the class registry.
-    TComponent* menu = FindClassInfo("TPopupMenu")->CreateComponent(f);
+    auto* menu = new TPopupMenu(f);
     auto* drop = Make<TKwSkinColorButton>(f, {x, 256, x + 96, 286});
     drop->SetCaption(names[i]);
     drop->SetRoundFrame(true);
     drop->SetRoundSize(6);
-    drop->SetDropdownMenuComponent(menu);
+    drop->SetDropdownMenu(menu);
     auto* pill = Make<TKwSkinCornerButton>(f, {x, 214, x + 96, 246});
     pill->SetCaption(names[i]);
     pill->SetRoundSize(16);
