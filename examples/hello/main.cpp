@@ -1,14 +1,14 @@
 // The smallest KwSkin application (the README's example): a form file, a field, a handler.
 #include "drivers/select/PlatformDriver.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinSystem.h"
+#include "src/controls/uKwSkinButton.h"
 
 class TMainForm : public kw::TForm {
  public:
   using TForm::TForm;
-  kw::TButton* OkButton = nullptr;
-  kw::TLabel* Status = nullptr;
+  kw::TKwSkinButton* OkButton = nullptr;
+  kw::TKwSkinLabel* Status = nullptr;
 };
 KW_PUBLISHED(TMainForm, kw::TForm) {
   Field("OkButton", &TMainForm::OkButton);
