@@ -87,9 +87,7 @@ class TKwSkinCustomPanel : public TKwSkinCustomControl {
   TGradientAlign FGradientAlign = gaCenter;
   TColor FGradientEndColor = TColor(0xFDF8F3);
   TGradientDirection FGradientDirection = gdVertical;
-
- protected:
-  // Row scratch for blended fills, kept from paint to paint.
+  // The column colours of a horizontal gradient band, kept from paint to paint.
   std::vector<TColor32> FScratch;
 };
 
