@@ -1,8 +1,9 @@
 // A whole repaint of a 300 x 200 panel (the background behind it copied from its parent, then
 // its body) side by side with cairo making the same picture on the same pixels in the same
-// run: a two-band gradient panel with double border lines, a panel whose background is a skin
-// picture stretched by the thirds rule, and a border panel whose frame picture reaches the
-// control as a 2-pixel edge. Compare each "Ours" line with its "Ref" line.
+// run: a two-band gradient panel with double border lines, the default translucent panel, a
+// panel whose background is a skin picture stretched by the thirds rule, and a border panel
+// whose frame picture reaches the control as a 2-pixel edge. Compare each "Ours" line with
+// its "Ref" line.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -134,6 +135,22 @@ void NineBlock(cairo_t* C, cairo_surface_t* Src, int SW, int SH, int W, int H) {
   cairo_set_operator(C, CAIRO_OPERATOR_OVER);
 }
 
+// Opaque double border lines on all four sides: the outer one in Color, the inner one white.
+void BorderLines(cairo_t* C, TColor Color) {
+  SetRGB(C, Color);
+  cairo_rectangle(C, 0, 0, kW, 1);
+  cairo_rectangle(C, 0, 0, 1, kH);
+  cairo_rectangle(C, kW - 1, 0, 1, kH);
+  cairo_rectangle(C, 0, kH - 1, kW, 1);
+  cairo_fill(C);
+  cairo_set_source_rgb(C, 1, 1, 1);
+  cairo_rectangle(C, 1, 1, kW - 1, 1);
+  cairo_rectangle(C, 1, 1, 1, kH - 1);
+  cairo_rectangle(C, kW - 2, 1, 1, kH - 2);
+  cairo_rectangle(C, 1, kH - 2, kW - 2, 1);
+  cairo_fill(C);
+}
+
 // ---- gradient panel: two vertical bands meeting in the middle, double border lines --------
 
 void SetupGradient(TKwSkinPanel* P) {
@@ -178,18 +195,7 @@ void BM_PanelGradient_Ref_Cairo(benchmark::State& State) {
     CopyBackground(c, parent);
     band(y, y - sz, 0, y);  // start colour at the middle, end colour towards the top
     band(y, kH, y, kH);
-    SetRGB(c, s.Panel->GetBorderColor());
-    cairo_rectangle(c, 0, 0, kW, 1);
-    cairo_rectangle(c, 0, 0, 1, kH);
-    cairo_rectangle(c, kW - 1, 0, 1, kH);
-    cairo_rectangle(c, 0, kH - 1, kW, 1);
-    cairo_fill(c);
-    cairo_set_source_rgb(c, 1, 1, 1);
-    cairo_rectangle(c, 1, 1, kW - 1, 1);
-    cairo_rectangle(c, 1, 1, 1, kH - 1);
-    cairo_rectangle(c, kW - 2, 1, 1, kH - 2);
-    cairo_rectangle(c, 1, kH - 2, kW - 2, 1);
-    cairo_fill(c);
+    BorderLines(c, s.Panel->GetBorderColor());
     cairo_surface_flush(on.S);
     Finish(State, &dst);
   }
@@ -198,6 +204,38 @@ void BM_PanelGradient_Ref_Cairo(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * kW * kH);
 }
 BENCHMARK(BM_PanelGradient_Ref_Cairo);
+
+// ---- plain panel: the default white fill at alpha 192 over the parent, double border lines
+
+void BM_PanelTranslucent_Ours(benchmark::State& State) {
+  TScene<TKwSkinPanel> s;
+  for (auto _ : State) {
+    s.Panel->DoPaintBuffer();
+    Finish(State, s.Panel->GetBuffer());
+  }
+  State.SetItemsProcessed(State.iterations() * kW * kH);
+}
+BENCHMARK(BM_PanelTranslucent_Ours);
+
+void BM_PanelTranslucent_Ref_Cairo(benchmark::State& State) {
+  TScene<TKwSkinPanel> s;
+  TBitmap32 dst(kW, kH);
+  cairo_surface_t* parent = SurfaceOf(*s.Parent->GetBuffer());
+  TCairoOn on(dst);
+  cairo_t* c = on.C;
+  for (auto _ : State) {
+    CopyBackground(c, parent);
+    SetRGB(c, s.Panel->GetColor(), s.Panel->GetAlpha() / 255.0);
+    cairo_paint(c);
+    BorderLines(c, s.Panel->GetBorderColor());
+    cairo_surface_flush(on.S);
+    Finish(State, &dst);
+  }
+  CountMismatch(State, s, dst);
+  cairo_surface_destroy(parent);
+  State.SetItemsProcessed(State.iterations() * kW * kH);
+}
+BENCHMARK(BM_PanelTranslucent_Ref_Cairo);
 
 // ---- skin-frame panel: a skin picture stretched over the panel by the thirds rule ---------
 

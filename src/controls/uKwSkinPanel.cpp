@@ -2,7 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
@@ -27,24 +35,147 @@ void BlendAt(TBitmap32& Dst, int X, int Y, TBitmap32& Src) {
   Src.SetDrawMode(old);
 }
 
-// Linear two-colour fill of R, the start colour on the side the angle points away from:
-// 0 starts at the left, 180 at the right, 90 at the bottom, 270 at the top.
-void GradientRect(TBitmap32& B, const TRect& R, TColor32 S, TColor32 E, int Angle) {
-  const TRect r = TRect(std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, B.GetWidth()),
-                        std::min(R.Bottom, B.GetHeight()));
-  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
-  const bool horz = Angle == 0 || Angle == 180;
-  const int len = horz ? R.Right - R.Left : R.Bottom - R.Top;
-  // One colour per column (or row), computed once.
-  std::vector<TColor32> ramp(static_cast<std::size_t>(len));
-  for (int i = 0; i < len; ++i) {
-    const int pos = (Angle == 180 || Angle == 90) ? len - 1 - i : i;
-    const std::uint32_t w = len > 1 ? static_cast<std::uint32_t>(MulDiv(pos, 255, len - 1)) : 0;
-    ramp[static_cast<std::size_t>(i)] = Lerp32(S, E, 255 - w);
+// Raw copy of R of Src to (X, Y) of Dst; both rectangles lie inside their bitmaps.
+void CopyPixels(const TBitmap32& Src, const TRect& R, TBitmap32& Dst, int X, int Y) {
+  for (int y = R.Top; y < R.Bottom; ++y)
+    std::memcpy(Dst.GetScanLine(Y + y - R.Top) + X, Src.GetScanLine(y) + R.Left,
+                static_cast<std::size_t>(R.Width()) * sizeof(TColor32));
+}
+
+// The source CombineSpan needs to compose spans by their alpha (master alpha 255).
+const TBitmap32& BlendSource() {
+  struct TBlendSource : TBitmap32 {
+    TBlendSource() { SetDrawMode(dmBlend); }
+  };
+  static const TBlendSource Source;
+  return Source;
+}
+
+// One colour blended over a span of opaque pixels, exactly as BlendOver does it:
+// per channel t = c * a + d * (255 - a) + 128, then (t + t / 256) / 256. The colour's part
+// is worked out once. Blocks holding a pixel that is not opaque take the scalar blend.
+// Returns how many pixels were done (whole blocks).
+#if defined(__SSE2__)
+int BlendSolidSse2(TColor32 C, TColor32* D, int N) {
+  const std::uint32_t a = C >> 24;
+  const auto part = [&](int Shift) { return static_cast<std::int16_t>(((C >> Shift) & 0xFF) * a + 128); };
+  const __m128i k = _mm_setr_epi16(part(0), part(8), part(16), 0, part(0), part(8), part(16), 0);
+  const __m128i m = _mm_set1_epi16(static_cast<std::int16_t>(255 - a));
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= N; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
+      for (int j = i; j < i + 4; ++j) D[j] = BlendOver(C, D[j]);
+      continue;
+    }
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), m), k);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), m), k);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
   }
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    TColor32* line = B.GetScanLine(y);
-    for (int x = r.Left; x < r.Right; ++x) line[x] = ramp[static_cast<std::size_t>(horz ? x - R.Left : y - R.Top)];
+  return i;
+}
+#endif
+
+#if defined(__x86_64__)
+// The same, eight pixels at a time where the processor has AVX2.
+__attribute__((target("avx2"))) int BlendSolidAvx2(TColor32 C, TColor32* D, int N) {
+  const std::uint32_t a = C >> 24;
+  const auto part = [&](int Shift) { return static_cast<std::int16_t>(((C >> Shift) & 0xFF) * a + 128); };
+  const __m256i k = _mm256_setr_epi16(part(0), part(8), part(16), 0, part(0), part(8), part(16), 0, part(0), part(8),
+                                      part(16), 0, part(0), part(8), part(16), 0);
+  const __m256i m = _mm256_set1_epi16(static_cast<std::int16_t>(255 - a));
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= N; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) != -1) {
+      for (int j = i; j < i + 8; ++j) D[j] = BlendOver(C, D[j]);
+      continue;
+    }
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), m), k);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), m), k);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
+  }
+  return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// C blended over the row, pixel for pixel BlendOver(C, pixel).
+void BlendRow(TColor32* D, int N, TColor32 C) {
+  const std::uint32_t a = C >> 24;
+  if (a == 0) return;
+  if (a == 255) {
+    std::fill_n(D, N, C);
+    return;
+  }
+  int i = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) i = BlendSolidAvx2(C, D, N);
+#endif
+#if defined(__SSE2__)
+  i += BlendSolidSse2(C, D + i, N - i);
+#endif
+  for (; i < N; ++i) D[i] = BlendOver(C, D[i]);
+}
+
+// Blended fill of R, pixel for pixel what FillRectTS gives.
+void BlendFill(TBitmap32& B, const TRect& R, TColor32 C) {
+  const TRect r = IntersectRect(R, B.GetBoundsRect());
+  if (r.IsEmpty() || (C >> 24) == 0) return;
+  for (int y = r.Top; y < r.Bottom; ++y) BlendRow(B.GetScanLine(y) + r.Left, r.Width(), C);
+  B.Changed();
+}
+
+// An anti-aliased border line. Lines along a row or a column between whole pixels cover each
+// pixel fully, so they are blended spans; any other line is left to LineAS.
+void BorderLine(TBitmap32& B, int X1, int Y1, int X2, int Y2, TColor32 C) {
+  if (Y1 == Y2 && X2 > X1)
+    BlendFill(B, TRect(X1, Y1, X2, Y1 + 1), C);
+  else if (X1 == X2 && Y2 > Y1)
+    BlendFill(B, TRect(X1, Y1, X1 + 1, Y2), C);
+  else
+    return B.LineAS(X1, Y1, X2, Y2, C);
+  B.Changed();  // as LineAS reports even a line that misses the bitmap
+}
+
+// Linear two-colour fill blended straight onto B: the band [Lo, Lo + Len) along the gradient
+// axis (columns when Horz, rows otherwise), across the whole other axis. The start colour
+// sits at the band's low end, or at its high end when Reversed; S and E share one alpha.
+// 64-bit positions: a large GradientSize makes a band far longer than the bitmap, of which
+// only the visible part is computed.
+void GradientBand(TBitmap32& B, bool Horz, std::int64_t Lo, std::int64_t Len, TColor32 S, TColor32 E, bool Reversed,
+                  std::vector<TColor32>& Scratch) {
+  const int extent = Horz ? B.GetWidth() : B.GetHeight();
+  const std::int64_t from = std::max<std::int64_t>(Lo, 0), to = std::min<std::int64_t>(Lo + Len, extent);
+  if (to <= from || (S >> 24) == 0) return;
+  // Weight of the end colour at offset I into the band, rounded as MulDiv rounds.
+  auto colourAt = [&](std::int64_t I) {
+    const std::int64_t pos = Reversed ? Len - 1 - I : I;
+    const std::int64_t w = Len > 1 ? (pos * 255 + (Len - 1) / 2) / (Len - 1) : 0;
+    return Lerp32(S, E, static_cast<std::uint32_t>(255 - w));
+  };
+  if (Horz) {
+    // Every row gets the same run of column colours.
+    const int x0 = static_cast<int>(from), n = static_cast<int>(to - from);
+    Scratch.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) Scratch[static_cast<std::size_t>(i)] = colourAt(from + i - Lo);
+    for (int y = 0; y < B.GetHeight(); ++y) {
+      TColor32* d = B.GetScanLine(y) + x0;
+      if ((S >> 24) == 255)
+        std::copy_n(Scratch.data(), n, d);
+      else
+        CombineSpan(BlendSource(), Scratch.data(), d, n);
+    }
+  } else {
+    for (std::int64_t y = from; y < to; ++y)
+      BlendRow(B.GetScanLine(static_cast<int>(y)), B.GetWidth(), colourAt(y - Lo));
   }
 }
 
@@ -99,7 +230,7 @@ void TKwSkinCustomPanel::DrawBody(TBitmap32* B) {
     DoFillGradientColor(B);
   } else {
     TBitmap32* image = FBackgroundImage.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(FBackgroundImage);
-    if (FAlpha > 0) B->FillRectTS(0, 0, B->GetWidth(), B->GetHeight(), WithAlpha(FColor, pathA ? 255 : FAlpha));
+    if (FAlpha > 0) BlendFill(*B, B->GetBoundsRect(), WithAlpha(FColor, pathA ? 255 : FAlpha));
     if (image) {
       if (FBackgroundFillType == ftNormal)
         BlendAt(*B, GetDPIScaledPixels(this, FBackgroundOffsetX), GetDPIScaledPixels(this, FBackgroundOffsetY), *image);
@@ -125,71 +256,61 @@ void TKwSkinCustomPanel::DrawCaption(TBitmap32* B) {
 void TKwSkinCustomPanel::DrawBorder(TBitmap32* B) {
   const int W = GetWidth(), H = GetHeight();
   B->BeginUpdate();
+  auto line = [&](int X1, int Y1, int X2, int Y2, TColor32 C) { BorderLine(*B, X1, Y1, X2, Y2, C); };
   if (IsDesigning()) {
     const TColor32 c = Color32(23, 180, 187, 176);
-    if (FBorderSides.Contains(sdLeft)) B->LineAS(0, 0, 0, H, c);
-    if (FBorderSides.Contains(sdTop)) B->LineAS(0, 0, W, 0, c);
-    if (FBorderSides.Contains(sdRight)) B->LineAS(W - 1, 0, W - 1, H, c);
-    if (FBorderSides.Contains(sdBottom)) B->LineAS(0, H - 1, W, H - 1, c);
+    if (FBorderSides.Contains(sdLeft)) line(0, 0, 0, H, c);
+    if (FBorderSides.Contains(sdTop)) line(0, 0, W, 0, c);
+    if (FBorderSides.Contains(sdRight)) line(W - 1, 0, W - 1, H, c);
+    if (FBorderSides.Contains(sdBottom)) line(0, H - 1, W, H - 1, c);
   } else {
     const TColor32 c1 = WithAlpha(FBorderColor, FBorderAlpha);
     const TColor32 c2 = kw::SetAlpha(0xFFFFFFFF, FBorderAlpha);
     if (FBorderSides.Contains(sdLeft)) {
-      B->LineAS(0, 0, 0, H, c1);
-      if (FDoubleBorder) B->LineAS(1, 1, 1, H, c2);
+      line(0, 0, 0, H, c1);
+      if (FDoubleBorder) line(1, 1, 1, H, c2);
     }
     if (FBorderSides.Contains(sdTop)) {
-      B->LineAS(0, 0, W, 0, c1);
-      if (FDoubleBorder) B->LineAS(1, 1, W, 1, c2);
+      line(0, 0, W, 0, c1);
+      if (FDoubleBorder) line(1, 1, W, 1, c2);
     }
     if (FBorderSides.Contains(sdRight)) {
-      if (W > 1) B->LineAS(W - 1, 0, W - 1, H, c1);
-      if (FDoubleBorder && W > 2 && H > 1) B->LineAS(W - 2, 1, W - 2, H - 1, c2);
+      if (W > 1) line(W - 1, 0, W - 1, H, c1);
+      if (FDoubleBorder && W > 2 && H > 1) line(W - 2, 1, W - 2, H - 1, c2);
     }
     if (FBorderSides.Contains(sdBottom)) {
-      if (W > 1 && H > 1) B->LineAS(0, H - 1, W, H - 1, c1);
-      if (FDoubleBorder && W > 2 && H > 2) B->LineAS(1, H - 2, W - 1, H - 2, c2);
+      if (W > 1 && H > 1) line(0, H - 1, W, H - 1, c1);
+      if (FDoubleBorder && W > 2 && H > 2) line(1, H - 2, W - 1, H - 2, c2);
     }
   }
   B->EndUpdate();
 }
 
+// The bands are blended straight onto the buffer; pixels outside them are left alone.
 void TKwSkinCustomPanel::DoFillGradientColor(TBitmap32* B) {
   const int W = B->GetWidth(), H = B->GetHeight();
   if (W <= 0 || H <= 0) return;
-  TBitmap32 tmp;
-  tmp.SetSize(W, H);
-  tmp.Clear(0);
-  tmp.SetDrawMode(dmBlend);
   const TColor32 s = WithAlpha(FGradientStartColor, FAlpha), e = WithAlpha(FGradientEndColor, FAlpha);
-  if (FGradientDirection == gdHorizontal) {
-    const int k = std::max(H - 1, 1);
-    const int sz = static_cast<int>(std::trunc(FGradientSize / 100.0 * W));
-    switch (FGradientAlign) {
-      case gaCenter: {
-        const int x = W / 2;
-        GradientRect(tmp, TRect(x - sz, 0, x, k + 1), s, e, 180);
-        GradientRect(tmp, TRect(x, 0, x + sz, k + 1), s, e, 0);
-        break;
-      }
-      case gaLeft: GradientRect(tmp, TRect(0, 0, sz, k + 1), s, e, 0); break;
-      case gaRight: GradientRect(tmp, TRect(W - sz, 0, W, k + 1), s, e, 180); break;
+  const bool horz = FGradientDirection == gdHorizontal;
+  const int extent = horz ? W : H;
+  const auto sz = static_cast<std::int64_t>(std::trunc(FGradientSize / 100.0 * extent));
+  auto band = [&](std::int64_t Lo, std::int64_t Len, bool Reversed) {
+    GradientBand(*B, horz, Lo, Len, s, e, Reversed, FScratch);
+  };
+  // Horizontal: the start colour at the left (0 degrees) or the right (180); vertical: at the
+  // top (270) or the bottom (90). The lower centre band of a vertical gradient runs to the
+  // bottom edge whatever the size.
+  switch (FGradientAlign) {
+    case gaCenter: {
+      const int c = extent / 2;
+      band(c - sz, sz, true);
+      band(c, horz ? sz : extent - c, false);
+      break;
     }
-  } else {
-    const int k = std::max(W - 1, 1);
-    const int sz = static_cast<int>(std::trunc(FGradientSize / 100.0 * H));
-    switch (FGradientAlign) {
-      case gaCenter: {
-        const int y = H / 2;
-        GradientRect(tmp, TRect(0, y - sz, k + 1, y), s, e, 90);
-        GradientRect(tmp, TRect(0, y, k + 1, H), s, e, 270);
-        break;
-      }
-      case gaLeft: GradientRect(tmp, TRect(0, 0, k + 1, sz), s, e, 270); break;
-      case gaRight: GradientRect(tmp, TRect(0, H - sz, k + 1, H), s, e, 90); break;
-    }
+    case gaLeft: band(0, sz, false); break;
+    case gaRight: band(extent - sz, sz, true); break;
   }
-  B->Draw(0, 0, tmp);
+  B->Changed();
 }
 
 // ---- border panel ------------------------------------------------------------------------
@@ -251,19 +372,30 @@ void TKwSkinBorderPanel::DrawBody(TBitmap32* B) {
   const int W = B->GetWidth(), H = B->GetHeight();
   if (!GetTransparent()) {
     DrawParentImage(this, B, GetBoundsRect());
-    B->FillRectTS(2, 2, W - 2, H - 2, WithAlpha(GetColor(), GetAlpha()));
+    BlendFill(*B, TRect(2, 2, W - 2, H - 2), WithAlpha(GetColor(), GetAlpha()));
   }
   if (!GetBackgroundImage().empty()) TKwSkinCustomPanel::DrawBody(B);
-  TBitmap32 frame;
-  frame.Assign(B);
+  // Only a 2-pixel edge of the frame picture reaches the control, so the picture is stretched
+  // over copies of the four edge strips alone; they go back after the caption, which thus
+  // never shows in the edge. Strips that overlap on small panels get the same pixels.
   const TKwResID& id = IsHotFrame() ? FBorderEffectHot : FBorderEffectNormal;
-  if (TBitmap32* pic = id.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(id))
-    StretchBitmap(pic, &frame, false);
+  TBitmap32* pic = id.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(id);
+  const TRect strips[] = {TRect(0, 0, W, 2), TRect(0, H - 2, W, H), TRect(0, 2, 2, H - 2), TRect(W - 2, 2, W, H - 2)};
+  TRect shown[4];
+  for (int i = 0; i < 4; ++i) {
+    shown[i] = IntersectRect(strips[i], B->GetBoundsRect());
+    if (shown[i].IsEmpty()) continue;
+    TBitmap32& edge = FEdges[static_cast<std::size_t>(i)];
+    edge.SetSize(shown[i].Width(), shown[i].Height());
+    CopyPixels(*B, shown[i], edge, 0, 0);
+    if (pic) StretchBitmapPart(pic, &edge, W, H, shown[i].Left, shown[i].Top, false);
+  }
   DrawCaption(B);
-  // Only a 2-pixel edge of the picture reaches the control.
-  const TRect strips[] = {TRect(0, 0, W, 2), TRect(0, H - 2, W, H), TRect(0, 0, 2, H), TRect(W - 2, 0, W, H)};
-  frame.SetDrawMode(dmOpaque);
-  for (const TRect& r : strips) B->Draw(r.Left, r.Top, r, frame);
+  for (int i = 0; i < 4; ++i)
+    if (!shown[i].IsEmpty())
+      CopyPixels(FEdges[static_cast<std::size_t>(i)], FEdges[static_cast<std::size_t>(i)].GetBoundsRect(), *B,
+                 shown[i].Left, shown[i].Top);
+  B->Changed();
 }
 
 void TKwSkinBorderPanel::DoMouseEnter() {

@@ -4,7 +4,9 @@
 //                        chosen sides, an optional centred caption
 //   TKwSkinPanel         the custom panel with its properties published
 //   TKwSkinBorderPanel   a 2-pixel skin frame that turns hot under the mouse or with focus
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/vcl/ExtCtrls.h"
 #include "src/framework/uKwSkinCtrls.h"
@@ -85,6 +87,8 @@ class TKwSkinCustomPanel : public TKwSkinCustomControl {
   TGradientAlign FGradientAlign = gaCenter;
   TColor FGradientEndColor = TColor(0xFDF8F3);
   TGradientDirection FGradientDirection = gdVertical;
+  // The column colours of a horizontal gradient band, kept from paint to paint.
+  std::vector<TColor32> FScratch;
 };
 
 class TKwSkinPanel : public TKwSkinCustomPanel {
@@ -128,6 +132,8 @@ class TKwSkinBorderPanel : public TKwSkinPanel {
   TKwResID FBorderEffectNormal = "KwSkinBorderNormal";
   bool FActiveHotFrame = true;
   std::int32_t FNCSize = 2;
+  // The four edge strips of the frame (top, bottom, left, right), kept from paint to paint.
+  std::array<TBitmap32, 4> FEdges;
 };
 
 }  // namespace kw

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <typeinfo>
 
 #include "platform/classes/ColorNames.h"
 #include "platform/codecs/JpegImage.h"
@@ -79,29 +80,97 @@ void ClearBmp32(TBitmap32* Bitmap) {
 // ---------------------------------------------------------------------------------------
 // Nine-block
 
-void DrawBitmapCapInsets(TBitmap32* Src, TBitmap32* Dst, const TRect& CapInsets, bool Blend) {
-  if (!Src || !Dst || Src->Empty() || Dst->Empty()) return;
-  const int W = Src->GetWidth(), H = Src->GetHeight();
-  const int DW = Dst->GetWidth(), DH = Dst->GetHeight();
+namespace {
+
+bool AllOpaque(const TBitmap32& B, const TRect& R) {
+  for (int Y = R.Top; Y < R.Bottom; ++Y) {
+    const TColor32* P = B.GetScanLine(Y) + R.Left;
+    std::uint32_t A = 0xFF;
+    for (int X = 0, N = R.Width(); X < N; ++X) A &= P[X] >> 24;
+    if (A != 0xFF) return false;
+  }
+  return true;
+}
+
+// Raw copy of S (inside Src) stretched over D of Dst by nearest pixels, the part in Shown
+// (inside Dst); the same pixel mapping as the nearest resampler. Source rows are gathered
+// once; a destination row repeating the one above is copied from it.
+void CopyStretched(const TBitmap32& Src, const TRect& S, TBitmap32& Dst, const TRect& D, const TRect& Shown) {
+  auto Nearest = [](int I, int DSize, int SLo, int SSize) {
+    return SLo + static_cast<int>(((2 * std::int64_t{I} + 1) * SSize) / (2 * std::int64_t{DSize}));
+  };
+  const int N = Shown.Width();
+  const bool Direct = S.Width() == D.Width();
+  std::vector<int> Cols(Direct ? 0 : static_cast<std::size_t>(N));
+  for (int I = 0; I < static_cast<int>(Cols.size()); ++I)
+    Cols[I] = Nearest(Shown.Left + I - D.Left, D.Width(), S.Left, S.Width());
+  int PrevSy = -1;
+  const TColor32* Prev = nullptr;
+  for (int Y = Shown.Top; Y < Shown.Bottom; ++Y) {
+    const int Sy = Nearest(Y - D.Top, D.Height(), S.Top, S.Height());
+    TColor32* Out = Dst.GetScanLine(Y) + Shown.Left;
+    if (Sy == PrevSy) {
+      std::memcpy(Out, Prev, static_cast<std::size_t>(N) * sizeof(TColor32));
+    } else if (Direct) {
+      std::memcpy(Out, Src.GetScanLine(Sy) + S.Left + (Shown.Left - D.Left),
+                  static_cast<std::size_t>(N) * sizeof(TColor32));
+    } else {
+      const TColor32* In = Src.GetScanLine(Sy);
+      for (int I = 0; I < N; ++I) Out[I] = In[Cols[static_cast<std::size_t>(I)]];
+    }
+    PrevSy = Sy;
+    Prev = Out;
+  }
+}
+
+// The nine-block draw onto a DW x DH destination of which Dst holds the part at (OX, OY).
+// Every draw maps pixels relative to its destination rectangle, so a part comes out exactly
+// as the same pixels of the whole.
+void DrawCapInsetsPart(TBitmap32& Src, TBitmap32& Dst, const TRect& CapInsets, bool Blend, int DW, int DH, int OX,
+                       int OY) {
+  const int W = Src.GetWidth(), H = Src.GetHeight();
   const int L = CapInsets.Left, T = CapInsets.Top, R = CapInsets.Right, B = CapInsets.Bottom;
   const int X2 = DW - (W - R), Y2 = DH - (H - B);
-  TDrawModeScope Mode(*Src, Blend ? dmOpaque : Src->GetDrawMode());
-  TBitmap32UpdateScope Update(*Dst);
+  TDrawModeScope Mode(Src, Blend ? dmOpaque : Src.GetDrawMode());
+  TBitmap32UpdateScope Update(Dst);
+  // A blended piece whose source pixels are all opaque composes to a plain copy of them, so it
+  // is copied raw and the stretch skips the blend. The raw copy maps pixels as the nearest
+  // resampler does; the opacity scan is only made where it reads no more than it may spare.
+  const bool MayCopy = !Blend && &Src != &Dst && Src.GetDrawMode() == dmBlend && Src.GetMasterAlpha() == 255 &&
+                       typeid(*Src.GetResampler()) == typeid(TNearestResampler);
+  auto Piece = [&](const TRect& D, const TRect& S) {
+    const TRect Moved = D.Offsetted(-OX, -OY);
+    const TRect Shown = IntersectRect(Moved, Dst.GetBoundsRect());
+    if (MayCopy && !S.IsEmpty() && !Shown.IsEmpty() && Src.GetBoundsRect().Contains(S) &&
+        std::int64_t{S.Width()} * S.Height() <= std::int64_t{Shown.Width()} * Shown.Height() && AllOpaque(Src, S)) {
+      CopyStretched(Src, S, Dst, Moved, Shown);
+      Dst.Changed();
+      return;
+    }
+    Dst.Draw(Moved, S, Src);
+  };
   auto Edge = [&](const TRect& D, const TRect& S) {
     if (Blend)
-      Dst->Draw(D, S, *Src);
+      Piece(D, S);
     else
-      TileBitmap(Src, Dst, S, D);
+      TileBitmap(&Src, &Dst, S, D.Offsetted(-OX, -OY));
   };
-  Dst->Draw({L, T, X2, Y2}, {L, T, R, B}, *Src);    // 1 centre
-  Dst->Draw({0, T, L, Y2}, {0, T, L, B}, *Src);     // 2 left edge
-  Edge({L, 0, X2, T}, {L, 0, R, T});                // 3 top edge
-  Dst->Draw({X2, T, DW, Y2}, {R, T, W, B}, *Src);   // 4 right edge
-  Edge({L, Y2, X2, DH}, {L, B, R, H});              // 5 bottom edge
-  Dst->Draw({0, 0, L, T}, {0, 0, L, T}, *Src);      // 6 top-left
-  Dst->Draw({X2, 0, DW, T}, {R, 0, W, T}, *Src);    // 7 top-right
-  Dst->Draw({0, Y2, L, DH}, {0, B, L, H}, *Src);    // 8 bottom-left
-  Dst->Draw({X2, Y2, DW, DH}, {R, B, W, H}, *Src);  // 9 bottom-right
+  Piece({L, T, X2, Y2}, {L, T, R, B});    // 1 centre
+  Piece({0, T, L, Y2}, {0, T, L, B});     // 2 left edge
+  Edge({L, 0, X2, T}, {L, 0, R, T});      // 3 top edge
+  Piece({X2, T, DW, Y2}, {R, T, W, B});   // 4 right edge
+  Edge({L, Y2, X2, DH}, {L, B, R, H});    // 5 bottom edge
+  Piece({0, 0, L, T}, {0, 0, L, T});      // 6 top-left
+  Piece({X2, 0, DW, T}, {R, 0, W, T});    // 7 top-right
+  Piece({0, Y2, L, DH}, {0, B, L, H});    // 8 bottom-left
+  Piece({X2, Y2, DW, DH}, {R, B, W, H});  // 9 bottom-right
+}
+
+}  // namespace
+
+void DrawBitmapCapInsets(TBitmap32* Src, TBitmap32* Dst, const TRect& CapInsets, bool Blend) {
+  if (!Src || !Dst || Src->Empty() || Dst->Empty()) return;
+  DrawCapInsetsPart(*Src, *Dst, CapInsets, Blend, Dst->GetWidth(), Dst->GetHeight(), 0, 0);
 }
 
 TRect ThirdsCapInsets(int W, int H, int DW, int DH) {
@@ -116,6 +185,11 @@ void StretchBitmap(TBitmap32* Src, TBitmap32* Dst, bool Blend) {
   if (!Src || !Dst || Src->Empty()) return;
   DrawBitmapCapInsets(Src, Dst, ThirdsCapInsets(Src->GetWidth(), Src->GetHeight(), Dst->GetWidth(), Dst->GetHeight()),
                       Blend);
+}
+
+void StretchBitmapPart(TBitmap32* Src, TBitmap32* Dst, int DW, int DH, int X, int Y, bool Blend) {
+  if (!Src || !Dst || Src->Empty() || Dst->Empty() || DW <= 0 || DH <= 0) return;
+  DrawCapInsetsPart(*Src, *Dst, ThirdsCapInsets(Src->GetWidth(), Src->GetHeight(), DW, DH), Blend, DW, DH, X, Y);
 }
 
 std::unique_ptr<TKwSkinImage> ResizeImg(TBitmap32* Image, int Width, int Height) {

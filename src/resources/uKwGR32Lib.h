@@ -58,6 +58,9 @@ void DrawBitmapCapInsets(TBitmap32* Src, TBitmap32* Dst, const TRect& CapInsets,
 // The nine-block draw with the insets at the thirds of the source; a side of equal size is
 // passed through (equal width: three rows; equal height: three columns, and this wins).
 void StretchBitmap(TBitmap32* Src, TBitmap32* Dst, bool Blend);
+// The pixels StretchBitmap would give the region of a DW x DH destination at (X, Y) that Dst
+// stands for (Dst holding that region's current pixels): only the part that is shown is drawn.
+void StretchBitmapPart(TBitmap32* Src, TBitmap32* Dst, int DW, int DH, int X, int Y, bool Blend);
 // The insets StretchBitmap uses for a source of W x H into DW x DH.
 TRect ThirdsCapInsets(int W, int H, int DW, int DH);
 // A new image of Width x Height made by StretchBitmap(Image, image, true); null without Image.
