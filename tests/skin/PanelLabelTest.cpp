@@ -340,12 +340,24 @@ TEST_F(LabelText, AlignmentPlacesTheText) {
     ASSERT_LT(ink.Left, ink.Right);
     const int W = l->GetWidth(), H = l->GetHeight();
     const int leftGap = ink.Left, rightGap = W - ink.Right, topGap = ink.Top, bottomGap = H - ink.Bottom;
-    if (c.Col == 0) EXPECT_LT(leftGap, rightGap);
-    if (c.Col == 1) EXPECT_NEAR(leftGap, rightGap, 3);
-    if (c.Col == 2) EXPECT_GT(leftGap, rightGap);
-    if (c.Row == 0) EXPECT_LT(topGap, bottomGap);
-    if (c.Row == 1) EXPECT_NEAR(topGap, bottomGap, 4);
-    if (c.Row == 2) EXPECT_GT(topGap, bottomGap);
+    if (c.Col == 0) {
+      EXPECT_LT(leftGap, rightGap);
+    }
+    if (c.Col == 1) {
+      EXPECT_NEAR(leftGap, rightGap, 3);
+    }
+    if (c.Col == 2) {
+      EXPECT_GT(leftGap, rightGap);
+    }
+    if (c.Row == 0) {
+      EXPECT_LT(topGap, bottomGap);
+    }
+    if (c.Row == 1) {
+      EXPECT_NEAR(topGap, bottomGap, 4);
+    }
+    if (c.Row == 2) {
+      EXPECT_GT(topGap, bottomGap);
+    }
     delete f;
   }
 }
