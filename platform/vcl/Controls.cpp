@@ -1081,13 +1081,25 @@ void TWinControl::ScaleControlsForDpi(int NewPPI) {
     return;
   }
   DisableAlign();
+  // A font keeps its size in points and takes the new pixels per inch, which alone decides
+  // its pixel height: painting code that scales by the control's PPI then finds nothing left
+  // to scale. Each control's font is converted before its children's, so that an inherited
+  // font is copied from a parent that is already at NewPPI.
+  if (!FParent) FFont->SetPixelsPerInch(NewPPI);
   for (TControl* c : FControls) {
     c->SetBounds(MulDiv(c->FLeft, NewPPI, old), MulDiv(c->FTop, NewPPI, old), MulDiv(c->FWidth, NewPPI, old),
                  MulDiv(c->FHeight, NewPPI, old));
-    if (!c->FParentFont) c->FFont->SetHeight(MulDiv(c->FFont->GetHeight(), NewPPI, old));
+    if (c->FParentFont) {
+      // Converting an inherited font must not clear ParentFont.
+      c->FFont->SetOnChange(nullptr);
+      c->FFont->SetPixelsPerInch(NewPPI);
+      c->FFont->SetOnChange([c](TObject*) { c->FontChanged(); });
+      c->ParentFontChanged();
+    } else {
+      c->FFont->SetPixelsPerInch(NewPPI);
+    }
     c->ScaleControlsForDpi(NewPPI);
   }
-  if (!FParent) FFont->SetHeight(MulDiv(FFont->GetHeight(), NewPPI, old));
   TControl::ScaleControlsForDpi(NewPPI);
   EnableAlign();
 }

@@ -98,7 +98,10 @@ void TKwSkinCustomPanel::DrawBody(TBitmap32* B) {
   if (FBackgroundFillType == ftGradient) {
     DoFillGradientColor(B);
   } else {
-    TBitmap32* image = FBackgroundImage.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(FBackgroundImage);
+    // The picture at this panel's pixels per inch, as the offsets below are.
+    TKwDPIScope dpi(this);
+    TBitmap32* image =
+        FBackgroundImage.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(FBackgroundImage, true);
     if (FAlpha > 0) B->FillRectTS(0, 0, B->GetWidth(), B->GetHeight(), WithAlpha(FColor, pathA ? 255 : FAlpha));
     if (image) {
       if (FBackgroundFillType == ftNormal)
@@ -115,7 +118,7 @@ void TKwSkinCustomPanel::DrawBody(TBitmap32* B) {
 void TKwSkinCustomPanel::DrawCaption(TBitmap32* B) {
   if (!FCaptionVisible) return;
   TFont font;
-  font.Assign(GetFont());
+  CopyFont(GetFont(), &font);
   SetDPIScaledFont(this, &font);
   const TSize sz = CanvasTextExtent(font, GetCaption());
   const int x = (GetWidth() - sz.cx) / 2, y = (GetHeight() - sz.cy) / 2;
