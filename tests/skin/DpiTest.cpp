@@ -231,6 +231,33 @@ TEST_F(Dpi, DropDownArrowAreaScalesWithTheButton) {
   EXPECT_EQ(made[0]->GetDropdownMenuRect().Width(), small);
 }
 
+// A synthesised variant keeps a frame's 1-pixel outer line solid and narrow: an edge that
+// fades into transparency or a line smeared over several pixels looks blurred at 150 %.
+TEST_F(Dpi, ScaledVariantKeepsOneScreenPixelLinesCrisp) {
+  TBitmap32 framed(20, 20);
+  framed.Clear(0xFFFFFFFF);
+  framed.FrameRectS(0, 0, 20, 20, 0xFF000000);
+  TKwSkinResManagerObj()->AddRes(&framed, "DpiTestFramed", "");
+  ScaleLarge();
+  TBitmap32* scaled = nullptr;
+  {
+    TKwDPIScope dpi(Large);
+    scaled = TKwSkinResManagerObj()->GetImageByName("DpiTestFramed", true);
+  }
+  ASSERT_NE(scaled, nullptr);
+  ASSERT_EQ(scaled->GetWidth(), 30);
+  for (int y : {10, 15, 20}) {
+    SCOPED_TRACE(y);
+    const TColor32 edge = scaled->GetPixel(0, y), inside = scaled->GetPixel(3, y);
+    EXPECT_EQ(edge >> 24, 0xFFu);
+    EXPECT_LT(edge & 0xFF, 0x40u);
+    EXPECT_GT(inside & 0xFF, 0xE0u);
+  }
+  while (TKwSkinResManagerObj()->IndexOfRes("DpiTestFramed@DPI150") >= 0)
+    TKwSkinResManagerObj()->Delete("DpiTestFramed@DPI150");
+  TKwSkinResManagerObj()->Delete("DpiTestFramed");
+}
+
 // Scaling a form converts each font to the new pixels per inch: the size in points stays,
 // the pixel height follows, and inherited fonts stay inherited.
 TEST_F(Dpi, ScalingAFormKeepsPointsAndParentFonts) {
