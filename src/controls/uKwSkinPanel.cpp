@@ -260,11 +260,16 @@ void TKwSkinBorderPanel::DrawBody(TBitmap32* B) {
   TBitmap32 frame;
   frame.Assign(B);
   const TKwResID& id = IsHotFrame() ? FBorderEffectHot : FBorderEffectNormal;
-  if (TBitmap32* pic = id.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(id))
-    StretchBitmap(pic, &frame, false);
+  {
+    // The frame picture and its edge at this panel's pixels per inch.
+    TKwDPIScope dpi(this);
+    if (TBitmap32* pic = id.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(id, true))
+      StretchBitmap(pic, &frame, false);
+  }
   DrawCaption(B);
   // Only a 2-pixel edge of the picture reaches the control.
-  const TRect strips[] = {TRect(0, 0, W, 2), TRect(0, H - 2, W, H), TRect(0, 0, 2, H), TRect(W - 2, 0, W, H)};
+  const int e = GetDPIScaledPixels(this, 2);
+  const TRect strips[] = {TRect(0, 0, W, e), TRect(0, H - e, W, H), TRect(0, 0, e, H), TRect(W - e, 0, W, H)};
   frame.SetDrawMode(dmOpaque);
   for (const TRect& r : strips) B->Draw(r.Left, r.Top, r, frame);
 }

@@ -231,6 +231,28 @@ TEST_F(Dpi, DropDownArrowAreaScalesWithTheButton) {
   EXPECT_EQ(made[0]->GetDropdownMenuRect().Width(), small);
 }
 
+// The border panel copies an edge of its frame picture: at 144 the picture and the edge are
+// both 1.5 times as wide, so the frame keeps its line and its glow.
+TEST_F(Dpi, BorderPanelEdgeGrowsWithThePanel) {
+  TKwSkinBorderPanel* made[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    made[i] = Make<TKwSkinBorderPanel>(i == 0 ? Small : Large, {10, 10, 110, 70});
+    made[i]->SetBorderEffectHot("KwSkinBorderHot");
+    made[i]->SetInControl(true);
+  }
+  ScaleLarge();
+  int band[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    made[i]->Repaint();
+    const TBitmap32* b = made[i]->GetBuffer();
+    const int y = b->GetHeight() / 2;
+    const TColor32 inside = b->GetPixel(b->GetWidth() / 4, y);
+    while (band[i] < b->GetWidth() / 4 && b->GetPixel(band[i], y) != inside) ++band[i];
+  }
+  ASSERT_GE(band[0], 1);
+  EXPECT_EQ(band[1], band[0] * 3 / 2) << band[0] << " -> " << band[1];
+}
+
 // A synthesised variant keeps a frame's 1-pixel outer line solid and narrow: an edge that
 // fades into transparency or a line smeared over several pixels looks blurred at 150 %.
 TEST_F(Dpi, ScaledVariantKeepsOneScreenPixelLinesCrisp) {
