@@ -238,6 +238,8 @@ void TKwSkinCustomButton::Resize() {
 
 void TKwSkinCustomButton::ScaleControlsForDpi(int NewPPI) {
   TKwSkinCustomControl::ScaleControlsForDpi(NewPPI);
+  // The hot font follows the control's font: same points, the control's pixels per inch.
+  FHotFont->SetPixelsPerInch(NewPPI);
   ResetDropdownMenuRect();
 }
 

@@ -104,17 +104,25 @@ void ExpectOneAndAHalf(int At96, int At144, const char* What) {
 
 TEST_F(Dpi, CaptionsGrowOneAndAHalfTimes) {
   enum TKind { kButton, kHotButton, kToolButton, kPanel, kLabel };
+  // HighDPI false: the form was scaled although the application did not declare itself
+  // DPI-aware (the platform scales a form made at another PPI); fonts follow the form anyway.
   struct TCase {
     TKind Kind;
+    bool HighDPI;
     const char* Name;
   };
-  const TCase cases[] = {{kButton, "skin button"},
-                         {kHotButton, "skin button under the pointer (hot font)"},
-                         {kToolButton, "tool button"},
-                         {kPanel, "panel caption"},
-                         {kLabel, "label"}};
+  const TCase cases[] = {{kButton, true, "skin button"},
+                         {kHotButton, true, "skin button under the pointer (hot font)"},
+                         {kToolButton, true, "tool button"},
+                         {kPanel, true, "panel caption"},
+                         {kLabel, true, "label"},
+                         {kButton, false, "skin button, not DPI-aware"},
+                         {kHotButton, false, "hot skin button, not DPI-aware"},
+                         {kPanel, false, "panel caption, not DPI-aware"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    gActiveHighDPI = c.HighDPI;
+    Drv.MoveMouse({1500, 900});  // away from both forms
     NewLarge();
     TCustomPaintBox32* made[2] = {};
     for (int i = 0; i < 2; ++i) {
