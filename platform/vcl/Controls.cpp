@@ -1082,21 +1082,21 @@ void TWinControl::ScaleControlsForDpi(int NewPPI) {
   }
   DisableAlign();
   // A font keeps its size in points and takes the new pixels per inch, which alone decides
-  // its pixel height: painting code that scales by the control's PPI then finds nothing left
-  // to scale. Each control's font is converted before its children's, so that an inherited
-  // font is copied from a parent that is already at NewPPI.
-  if (!FParent) FFont->SetPixelsPerInch(NewPPI);
+  // its pixel height: painting code that scales a font to its control's PPI then finds
+  // nothing left to scale. Each control's font is converted before its children's, so that
+  // an inherited font is copied from a parent that is already at NewPPI.
+  if (!FParent) FFont->ChangeScale(NewPPI, old);
   for (TControl* c : FControls) {
     c->SetBounds(MulDiv(c->FLeft, NewPPI, old), MulDiv(c->FTop, NewPPI, old), MulDiv(c->FWidth, NewPPI, old),
                  MulDiv(c->FHeight, NewPPI, old));
     if (c->FParentFont) {
       // Converting an inherited font must not clear ParentFont.
       c->FFont->SetOnChange(nullptr);
-      c->FFont->SetPixelsPerInch(NewPPI);
+      c->FFont->ChangeScale(NewPPI, old);
       c->FFont->SetOnChange([c](TObject*) { c->FontChanged(); });
       c->ParentFontChanged();
     } else {
-      c->FFont->SetPixelsPerInch(NewPPI);
+      c->FFont->ChangeScale(NewPPI, old);
     }
     c->ScaleControlsForDpi(NewPPI);
   }

@@ -237,9 +237,10 @@ void TKwSkinCustomButton::Resize() {
 }
 
 void TKwSkinCustomButton::ScaleControlsForDpi(int NewPPI) {
+  const int old = GetCurrentPPI();
   TKwSkinCustomControl::ScaleControlsForDpi(NewPPI);
-  // The hot font follows the control's font: same points, the control's pixels per inch.
-  FHotFont->SetPixelsPerInch(NewPPI);
+  // The hot font follows the control's font: same points, the new pixels per inch.
+  if (old != NewPPI) FHotFont->ChangeScale(NewPPI, old);
   ResetDropdownMenuRect();
 }
 

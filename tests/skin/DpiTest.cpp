@@ -312,5 +312,18 @@ TEST_F(Dpi, ScalingAFormKeepsPointsAndParentFonts) {
   EXPECT_EQ(inherits->GetFont()->GetHeight(), -20);
 }
 
+// A font marked with another PPI than its control's (a height read from a form designed at
+// 96 into a font object made elsewhere) is scaled from the height it shows, not converted
+// from its marked PPI first.
+TEST(DpiFont, ChangeScaleTakesTheHeightAsMeantForTheOldPPI) {
+  TFont f;
+  f.SetPixelsPerInch(72);
+  f.SetHeight(-12);
+  f.ChangeScale(144, 96);
+  EXPECT_EQ(f.GetPixelsPerInch(), 144);
+  EXPECT_EQ(f.GetHeight(), -18);
+  EXPECT_EQ(f.GetSize(), 9);
+}
+
 }  // namespace
 }  // namespace kw::test
