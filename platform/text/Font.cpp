@@ -81,6 +81,12 @@ void TFont::SetQuality(TFontQuality Value) {
   Changed();
 }
 
+void TFont::ChangeScale(int NewPPI, int OldPPI) {
+  if (NewPPI <= 0 || OldPPI <= 0) return;
+  FPixelsPerInch = OldPPI;  // the pixel height stays as it is
+  SetPixelsPerInch(NewPPI);
+}
+
 void TFont::SetPixelsPerInch(int Value) {
   if (Value <= 0 || FPixelsPerInch == Value) return;
   const int size = GetSize();

@@ -29,7 +29,6 @@ constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset GB2312_CHARSET = 134;
 
-
 class TFont : public TPersistent {
  public:
   TFont();
@@ -56,6 +55,9 @@ class TFont : public TPersistent {
   // Changing the pixels per inch keeps the size in points: the pixel height follows.
   int GetPixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int Value);
+  // A control moving from OldPPI to NewPPI: the font's height is taken as meant for OldPPI
+  // (whatever PPI the font was marked with), then the font goes to NewPPI keeping its points.
+  void ChangeScale(int NewPPI, int OldPPI);
 
   const TNotifyEvent& GetOnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }

@@ -1081,13 +1081,25 @@ void TWinControl::ScaleControlsForDpi(int NewPPI) {
     return;
   }
   DisableAlign();
+  // A font keeps its size in points and takes the new pixels per inch, which alone decides
+  // its pixel height: painting code that scales a font to its control's PPI then finds
+  // nothing left to scale. Each control's font is converted before its children's, so that
+  // an inherited font is copied from a parent that is already at NewPPI.
+  if (!FParent) FFont->ChangeScale(NewPPI, old);
   for (TControl* c : FControls) {
     c->SetBounds(MulDiv(c->FLeft, NewPPI, old), MulDiv(c->FTop, NewPPI, old), MulDiv(c->FWidth, NewPPI, old),
                  MulDiv(c->FHeight, NewPPI, old));
-    if (!c->FParentFont) c->FFont->SetHeight(MulDiv(c->FFont->GetHeight(), NewPPI, old));
+    if (c->FParentFont) {
+      // Converting an inherited font must not clear ParentFont.
+      c->FFont->SetOnChange(nullptr);
+      c->FFont->ChangeScale(NewPPI, old);
+      c->FFont->SetOnChange([c](TObject*) { c->FontChanged(); });
+      c->ParentFontChanged();
+    } else {
+      c->FFont->ChangeScale(NewPPI, old);
+    }
     c->ScaleControlsForDpi(NewPPI);
   }
-  if (!FParent) FFont->SetHeight(MulDiv(FFont->GetHeight(), NewPPI, old));
   TControl::ScaleControlsForDpi(NewPPI);
   EnableAlign();
 }

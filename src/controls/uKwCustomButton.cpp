@@ -224,6 +224,8 @@ void TKwSkinCustomButton::ResetDropdownMenuRect() {
     FPressedInDropdownMenuRect = false;
     return;
   }
+  // The arrow's width comes from the strip at this control's scale, as painting will use.
+  TKwDPIScope dpi(this);
   FDropdownMenuRect = TRect(0, 0, GetWidth(), GetHeight());
   FDropdownMenuRect.Left =
       FDropdownMenuRect.Right - FDropdownMenuPictures->GetSingleWidth() - GetDPIScaledPixels(this, 2);
@@ -235,7 +237,10 @@ void TKwSkinCustomButton::Resize() {
 }
 
 void TKwSkinCustomButton::ScaleControlsForDpi(int NewPPI) {
+  const int old = GetCurrentPPI();
   TKwSkinCustomControl::ScaleControlsForDpi(NewPPI);
+  // The hot font follows the control's font: same points, the new pixels per inch.
+  if (old != NewPPI) FHotFont->ChangeScale(NewPPI, old);
   ResetDropdownMenuRect();
 }
 
@@ -507,15 +512,24 @@ void TKwSkinCustomButton::Dispatch(TMessage& M) {
 
 // ---- painting ---------------------------------------------------------------------------------
 
+void TKwSkinCustomButton::DoPaintBuffer() {
+  // Every strip and picture the button (or a descendant's DrawBody) fetches while painting
+  // comes at this button's pixels per inch.
+  TKwDPIScope dpi(this);
+  TKwSkinCustomControl::DoPaintBuffer();
+}
+
 void TKwSkinCustomButton::PrepareCaptionFont(TFont& Font, bool Hot) const {
+  // The control's font is already at the control's pixels per inch: copies keep that, and
+  // SetDPIScaledFont only confirms it, so the caption is scaled exactly once.
   TFont base;
-  base.Assign(GetFont());
+  CopyFont(GetFont(), &base);
   SetDPIScaledFont(this, &base);
   if (Hot) {
-    Font.Assign(FHotFont.get());
+    CopyFont(FHotFont.get(), &Font);
     SetDPIScaledFont(&base, &Font);
   } else {
-    Font.Assign(&base);
+    CopyFont(&base, &Font);
   }
 }
 
@@ -559,10 +573,11 @@ void TKwSkinCustomButton::DrawBody(TBitmap32* B) {
     } else if (IsDown()) {
       kind = fkPressed;
       // The picture moves right only; the caption a pixel further.
-      I.Left += FPressedOffset;
-      I.Bottom += FPressedOffset;
-      C.Left += FPressedOffset + 1;
-      C.Bottom += FPressedOffset;
+      const int d = GetDPIScaledPixels(this, FPressedOffset);
+      I.Left += d;
+      I.Bottom += d;
+      C.Left += d + GetDPIScaledPixels(this, 1);
+      C.Bottom += d;
     }
     TKwSkinImage frame;
     if (GetFrame(*FPictures, kind, frame)) {
@@ -592,8 +607,8 @@ void TKwSkinCustomButton::DrawLayers(TBitmap32* B) {
     kind = fkDisabled;
   } else if (IsDown()) {
     kind = fkPressed;
-    pos.X += FPressedOffset;
-    pos.Y += FPressedOffset;
+    pos.X += GetDPIScaledPixels(this, FPressedOffset);
+    pos.Y += GetDPIScaledPixels(this, FPressedOffset);
   }
   TKwSkinImage frame;
   if (GetFrame(*FLayers, kind, frame)) BlendAt(*B, pos.X, pos.Y, frame);

@@ -125,6 +125,7 @@ class TKwSkinCustomButton : public TKwSkinCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateWnd() override;
   void DrawBody(TBitmap32* Buffer) override;
+  void DoPaintBuffer() override;
   void DoMouseEnter() override;
   void DoMouseLeave() override;
 

@@ -80,7 +80,7 @@ void TKwSkinButton::DrawBody(TBitmap32* B) {
       got = pics->GetDisableImage(&frame);
     } else if (IsDown()) {
       got = pics->GetPressedImage(&frame);
-      T.Offset(GetPressedOffset(), GetPressedOffset());
+      T.Offset(GetDPIScaledPixels(this, GetPressedOffset()), GetDPIScaledPixels(this, GetPressedOffset()));
     } else {
       got = pics->GetNormalImage(&frame);
     }
@@ -143,10 +143,11 @@ void TKwSkinToolButton::DrawBody(TBitmap32* B) {
   } else if (IsDown()) {
     got = active && pics->GetPressedImage(&frame);
     if (GetPressedOffset() > 0) {
-      C.Left += 1;
-      C.Bottom += 1;
-      I.Left += GetPressedOffset();
-      I.Bottom += GetPressedOffset();
+      const int d = GetDPIScaledPixels(this, GetPressedOffset());
+      C.Left += GetDPIScaledPixels(this, 1);
+      C.Bottom += GetDPIScaledPixels(this, 1);
+      I.Left += d;
+      I.Bottom += d;
     }
   } else {
     got = active && pics->GetNormalImage(&frame);
@@ -158,7 +159,7 @@ void TKwSkinToolButton::DrawBody(TBitmap32* B) {
   if (GetLayerMode()) DrawLayers(B);
   DrawDropdownMenu(B);
   if (!FImage.empty())
-    if (TBitmap32* icon = TKwSkinResManagerObj()->GetImageByName(FImage)) BlendAt(*B, I.Left, I.Top, *icon);
+    if (TBitmap32* icon = TKwSkinResManagerObj()->GetImageByName(FImage, true)) BlendAt(*B, I.Left, I.Top, *icon);
   if (GetCaptionVisible()) {
     TFont font;
     PrepareCaptionFont(font, IsHot());
@@ -258,8 +259,9 @@ void TKwSkinAnimateButton::DoAnimatePropertyChanged() {
     Invalidate();
     return;
   }
+  TKwDPIScope dpi(this);
   TBitmap32* image =
-      FAnimate->GetPicture().empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(FAnimate->GetPicture());
+      FAnimate->GetPicture().empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(FAnimate->GetPicture(), true);
   if (!image) return;
   SpliteImg(image, count, FDynImg);
   FTimer->SetInterval(std::max<std::uint32_t>(FAnimateSpeed / static_cast<std::uint32_t>(count), 5));
@@ -313,7 +315,7 @@ void TKwSkinAnimateButton::DrawBody(TBitmap32* B) {
   TKwSkinImage* pic = (IsHot() || FTimer->GetEnabled()) ? FCurrentImg : nullptr;
   if (!pic && !FDynImg.empty()) pic = FDynImg.front().get();
   if (pic) {
-    const int d = IsDown() ? 1 : 0;
+    const int d = IsDown() ? GetDPIScaledPixels(this, 1) : 0;
     BlendAt(*B, d, d, *pic);
   }
   if (GetCaptionVisible()) {
@@ -369,10 +371,10 @@ void TKwURLButton::DrawBody(TBitmap32* B) {
   if (GetAlignmentVertical() == taVerticalCenter) flags |= DT_VCENTER | DT_SINGLELINE;
   TFont font;
   if (FMouseIn) {
-    font.Assign(FFontHot.get());
+    CopyFont(FFontHot.get(), &font);
     SetDPIScaledFont(GetFont(), &font);
   } else {
-    font.Assign(GetFont());
+    CopyFont(GetFont(), &font);
   }
   if (GetLight()->GetActive())
     PaintGlow(*B, font, r, GetCaption(), flags, GetLight()->GetColor(), GetLight()->GetBlurRadius());

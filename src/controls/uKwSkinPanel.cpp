@@ -229,7 +229,10 @@ void TKwSkinCustomPanel::DrawBody(TBitmap32* B) {
   if (FBackgroundFillType == ftGradient) {
     DoFillGradientColor(B);
   } else {
-    TBitmap32* image = FBackgroundImage.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(FBackgroundImage);
+    // The picture at this panel's pixels per inch, as the offsets below are.
+    TKwDPIScope dpi(this);
+    TBitmap32* image =
+        FBackgroundImage.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(FBackgroundImage, true);
     if (FAlpha > 0) BlendFill(*B, B->GetBoundsRect(), WithAlpha(FColor, pathA ? 255 : FAlpha));
     if (image) {
       if (FBackgroundFillType == ftNormal)
@@ -246,7 +249,7 @@ void TKwSkinCustomPanel::DrawBody(TBitmap32* B) {
 void TKwSkinCustomPanel::DrawCaption(TBitmap32* B) {
   if (!FCaptionVisible) return;
   TFont font;
-  font.Assign(GetFont());
+  CopyFont(GetFont(), &font);
   SetDPIScaledFont(this, &font);
   const TSize sz = CanvasTextExtent(font, GetCaption());
   const int x = (GetWidth() - sz.cx) / 2, y = (GetHeight() - sz.cy) / 2;
@@ -375,12 +378,18 @@ void TKwSkinBorderPanel::DrawBody(TBitmap32* B) {
     BlendFill(*B, TRect(2, 2, W - 2, H - 2), WithAlpha(GetColor(), GetAlpha()));
   }
   if (!GetBackgroundImage().empty()) TKwSkinCustomPanel::DrawBody(B);
-  // Only a 2-pixel edge of the frame picture reaches the control, so the picture is stretched
-  // over copies of the four edge strips alone; they go back after the caption, which thus
-  // never shows in the edge. Strips that overlap on small panels get the same pixels.
+  // Only a 2-pixel edge (scaled) of the frame picture reaches the control, so the picture is
+  // stretched over copies of the four edge strips alone; they go back after the caption, which
+  // thus never shows in the edge. Strips that overlap on small panels get the same pixels.
   const TKwResID& id = IsHotFrame() ? FBorderEffectHot : FBorderEffectNormal;
-  TBitmap32* pic = id.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(id);
-  const TRect strips[] = {TRect(0, 0, W, 2), TRect(0, H - 2, W, H), TRect(0, 2, 2, H - 2), TRect(W - 2, 2, W, H - 2)};
+  TBitmap32* pic = nullptr;
+  {
+    // The frame picture and its edge at this panel's pixels per inch.
+    TKwDPIScope dpi(this);
+    if (!id.empty()) pic = TKwSkinResManagerObj()->GetImageByName(id, true);
+  }
+  const int e = GetDPIScaledPixels(this, 2);
+  const TRect strips[] = {TRect(0, 0, W, e), TRect(0, H - e, W, H), TRect(0, e, e, H - e), TRect(W - e, e, W, H - e)};
   TRect shown[4];
   for (int i = 0; i < 4; ++i) {
     shown[i] = IntersectRect(strips[i], B->GetBoundsRect());

@@ -767,10 +767,19 @@ int ScreenPPI() {
   TScreen* s = GetScreen();
   return s ? s->GetPixelsPerInch() : 96;
 }
+// The control of the innermost TKwDPIScope (UI thread only, like all painting).
+const TControl* gDPIScopeControl = nullptr;
 }  // namespace
+
+TKwDPIScope::TKwDPIScope(const TControl* Control) : FSaved(gDPIScopeControl) {
+  if (Control) gDPIScopeControl = Control;
+}
+
+TKwDPIScope::~TKwDPIScope() { gDPIScopeControl = FSaved; }
 
 double GetDPIScaleValue(const TControl* Control) {
   if (!AppIsHighDPIMode()) return 1.0;
+  if (!Control) Control = gDPIScopeControl;
   if (Control) return Control->GetCurrentPPI() / 96.0;
   if (TApplication* app = GetApplication(); app && app->GetMainForm())
     return app->GetMainForm()->GetCurrentPPI() / 96.0;
@@ -801,14 +810,24 @@ int GetDPIScaledFontSize(const TControl* Control, int Size) {
 
 void SetDPIScaledFont(const TControl* Control, TFont* Font) {
   if (!AppIsHighDPIMode() || !Font) return;
-  Font->SetSize(GetDPIScaledPixels(Control, Font->GetSize()));
+  // The size in points stays; the control's pixels per inch give the pixel height. Setting
+  // the size to scaled points instead would scale a font the control already scaled a second
+  // time, and a font passed twice would keep growing.
+  Font->SetPixelsPerInch(Control ? Control->GetCurrentPPI() : ScreenPPI());
+}
+
+void CopyFont(const TFont* Source, TFont* Dest) {
+  if (!Source || !Dest || Source == Dest) return;
+  Dest->SetPixelsPerInch(Source->GetPixelsPerInch());
+  Dest->Assign(const_cast<TFont*>(Source));
 }
 
 void SetDPIScaledFont(const TFont* Source, TFont* Dest) {
   if (!AppIsHighDPIMode() || !Source || !Dest) return;
   const TFontStyles style = Dest->GetStyle();
   const TColor color = Dest->GetColor();
-  Dest->Assign(const_cast<TFont*>(Source));
+  // Dest takes Source's pixel height, not Source's points at Dest's own pixels per inch.
+  CopyFont(Source, Dest);
   Dest->SetStyle(style);
   Dest->SetColor(color);
 }

@@ -137,9 +137,31 @@ int GetDPIScaledPixels(const TControl* Control, int Value);
 TPoint GetDPIScaledPixels(const TControl* Control, const TPoint& Value);
 TRect GetDPIScaledPixels(const TControl* Control, const TRect& Value);
 int GetDPIScaledFontSize(const TControl* Control, int Size);
+// While a scope is alive, the application-wide scale (GetDPIScaleValue and
+// AppInHighDPIMode without a control) is that of Control: skin pictures a control fetches
+// while it paints or measures then come at its own pixels per inch, also when it sits on a
+// form whose pixels per inch differ from the main form's. Scopes nest; a null Control
+// leaves the scale as it is.
+class TKwDPIScope {
+ public:
+  explicit TKwDPIScope(const TControl* Control);
+  ~TKwDPIScope();
+  TKwDPIScope(const TKwDPIScope&) = delete;
+  TKwDPIScope& operator=(const TKwDPIScope&) = delete;
+
+ private:
+  const TControl* FSaved;
+};
+// Font keeps its size in points and takes the control's pixels per inch (the screen's
+// without a control), so its pixel height follows the control; calling it again changes
+// nothing.
 void SetDPIScaledFont(const TControl* Control, TFont* Font);
-// Copies Source into Dest keeping Dest's style and colour.
+// Copies Source into Dest keeping Dest's style and colour; Dest takes Source's pixels per
+// inch, so both have the same pixel height.
 void SetDPIScaledFont(const TFont* Source, TFont* Dest);
+// Dest becomes the same font as Source, pixels per inch included (TFont::Assign alone keeps
+// Dest's pixels per inch and converts through points).
+void CopyFont(const TFont* Source, TFont* Dest);
 
 // Switches the style elements off for the package's controls in Control's subtree.
 void DisableVclStyles(TControl* Control);

@@ -169,6 +169,29 @@ int TKwResIndex::IndexOf(TKwSkinBitmapCollection* Items, std::string_view ResID)
   return E < 0 ? -1 : FEntries[E].Index;
 }
 
+// ---- DPI variants ----------------------------------------------------------------------------
+
+namespace {
+// The picture Factor times as large (sides rounded), as a blended image. A variant is made
+// once and then drawn on every paint, so it gets the cubic resampler: linear interpolation
+// leaves 1-pixel lines and glyph-like arrows visibly soft at 150 %. Edge pixels extend
+// outwards instead of fading into transparency, so a frame's outer line stays as strong as
+// at 100 %.
+void ScaleSkinImage(const TBitmap32& Source, double Factor, TBitmap32& Dest) {
+  Dest.SetDrawMode(dmBlend);
+  const int W = static_cast<int>(Round(Source.GetWidth() * Factor));
+  const int H = static_cast<int>(Round(Source.GetHeight() * Factor));
+  Dest.SetSize(std::max(W, 0), std::max(H, 0));
+  Dest.Clear(0);
+  if (Source.Empty() || Dest.Empty()) return;
+  TBitmap32 Src;  // a scratch copy: the resampler and draw mode are set on it
+  Src.Assign(const_cast<TBitmap32*>(&Source));
+  Src.SetResampler(std::make_unique<TKernelResampler>());
+  Src.SetDrawMode(dmOpaque);
+  Dest.Draw(Dest.GetBoundsRect(), Src.GetBoundsRect(), Src);
+}
+}  // namespace
+
 // ---- manager ---------------------------------------------------------------------------------
 
 TKwSkinResManager::TKwSkinResManager(TKwSkinImageList* ImageList, TComponent* SvgImageList)
@@ -222,12 +245,8 @@ int TKwSkinResManager::GetResIDByDPIScale(const TKwResID& SourceResID) {
     const auto Scale = static_cast<TKwResDPIScale>(J);
     const int C = IndexOfRes(Base + KwResDPIScaleToText(Scale));
     if (C < 0) continue;
-    // A scratch copy: the resize installs its resampler on the source.
-    TBitmap32 Source;
-    Source.Assign(ItemImage(C));
     TKwSkinImage Image;
-    Image.SetDrawMode(dmBlend);
-    ResizeBitmap32(&Source, &Image, static_cast<float>(S / KwResDPIScaleFactor(Scale)));
+    ScaleSkinImage(*ItemImage(C), S / KwResDPIScaleFactor(Scale), Image);
     return AddRes(&Image, Target, "AutoAdd");
   }
   return -1;
@@ -264,8 +283,7 @@ TBitmap32* TKwSkinResManager::GetImageByFileName(const std::string& FileName) {
     LoadImageFile(FileName, Loaded);
     if (HighDPI && S > 1) {
       TKwSkinImage Scaled;
-      Scaled.SetDrawMode(dmBlend);
-      ResizeBitmap32(&Loaded, &Scaled, static_cast<float>(S));
+      ScaleSkinImage(Loaded, S, Scaled);
       Index = AppendRunTime(Key, &Scaled);
     } else {
       Index = AppendRunTime(Key, &Loaded);

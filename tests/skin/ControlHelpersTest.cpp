@@ -60,13 +60,20 @@ TEST_F(ControlHelpers, ControlScalesByItsOwnPixelsPerInch) {
   EXPECT_EQ(GetDPIScaledPixels(f, 10), 20);
   EXPECT_EQ(GetDPIScaledPixels(f, TRect{1, 2, 3, 4}), (TRect{2, 4, 6, 8}));
   EXPECT_EQ(GetDPIScaledPixels(f, TPoint{5, -5}), (TPoint{10, -10}));
+  // The font keeps its points and takes the control's pixels per inch; a second pass (every
+  // paint makes one) must not scale it again.
   TFont font;
   font.SetSize(9);
-  SetDPIScaledFont(f, &font);
-  EXPECT_EQ(font.GetSize(), 18);
+  for (int pass = 0; pass < 2; ++pass) {
+    SetDPIScaledFont(f, &font);
+    EXPECT_EQ(font.GetSize(), 9);
+    EXPECT_EQ(font.GetHeight(), -24);
+  }
   gActiveHighDPI = false;
-  SetDPIScaledFont(f, &font);
-  EXPECT_EQ(font.GetSize(), 18);
+  TFont plain;
+  plain.SetSize(9);
+  SetDPIScaledFont(f, &plain);
+  EXPECT_EQ(plain.GetHeight(), -12);
 }
 
 TEST_F(ControlHelpers, FontCopyKeepsTheStyleAndColourOfTheDestination) {

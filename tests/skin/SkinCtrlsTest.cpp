@@ -161,7 +161,9 @@ TEST_F(SkinCtrls, ControlOutsideItsParentRecapturesOnEveryPaint) {
     EXPECT_EQ(captures, c.Captures);
     // Where the parent has pixels they were copied; the rest keeps the fill of the resize.
     EXPECT_EQ(p->GetBuffer()->GetPixel(c.Behind.X, c.Behind.Y), kRed);
-    if (c.Outside.X >= 0) EXPECT_EQ(p->GetBuffer()->GetPixel(c.Outside.X, c.Outside.Y), kWhite);
+    if (c.Outside.X >= 0) {
+      EXPECT_EQ(p->GetBuffer()->GetPixel(c.Outside.X, c.Outside.Y), kWhite);
+    }
     delete f;
   }
 }

@@ -83,7 +83,9 @@ TEST_P(HintShow, ControlDecides) {
   Drv.MoveMouse(Center(Box));
   Drv.Advance(600);
   EXPECT_EQ(HintShown(), c.Shown);
-  if (c.Shown) EXPECT_EQ(GetApplication()->GetHintWindow()->GetText(), c.Text);
+  if (c.Shown) {
+    EXPECT_EQ(GetApplication()->GetHintWindow()->GetText(), c.Text);
+  }
   Box->WindowProc = old;
 }
 
