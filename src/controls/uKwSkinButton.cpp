@@ -320,8 +320,9 @@ void TKwSkinAnimateButton::DrawBody(TBitmap32* B) {
   }
   if (GetCaptionVisible()) {
     const TFont& font = *GetFont();
-    CanvasTextOut(*B, font, GetCaptionOffset()->GetX(), GetCaptionOffset()->GetY(), GetCaption(), TextColor(font),
-                  std::nullopt);
+    // The offset is scaled as the frames are, so the caption keeps its place beside them.
+    CanvasTextOut(*B, font, GetDPIScaledPixels(this, GetCaptionOffset()->GetX()),
+                  GetDPIScaledPixels(this, GetCaptionOffset()->GetY()), GetCaption(), TextColor(font), std::nullopt);
   }
   DrawDesignFrame(B);
   DoCustomPaint(B);

@@ -132,7 +132,8 @@ void TKwSkinCustomColorButton::UpdateRegion() {
   if (!HandleAllocated()) return;
   const bool want = FRoundFrame && !FSmoothRound;
   if (want) {
-    SetWindowRgn(GetHandle(), CreateRoundRectRgn(0, 0, GetWidth(), GetHeight(), FRoundSize, FRoundSize), TRUE);
+    const int r = GetDPIScaledPixels(this, FRoundSize);
+    SetWindowRgn(GetHandle(), CreateRoundRectRgn(0, 0, GetWidth(), GetHeight(), r, r), TRUE);
   } else if (FHasRegion) {
     SetWindowRgn(GetHandle(), nullptr, TRUE);
   }
@@ -151,7 +152,7 @@ void TKwSkinCustomColorButton::DrawBody(TBitmap32* B) {
   face.BorderSides = FBorderSides;
   face.RoundFrame = FRoundFrame;
   face.SmoothRound = FSmoothRound;
-  face.RoundSize = FRoundSize;
+  face.RoundSize = GetDPIScaledPixels(this, FRoundSize);
   DrawColorButtonFace(*B, face);
   DrawContent(B, true);
   DrawDesignFrame(B);
@@ -168,13 +169,13 @@ void TKwSkinCustomColorButton::DrawContent(TBitmap32* B, bool WithDropdown) {
   I.Top += GetDPIScaledPixels(this, GetImageOffset()->GetY());
   const bool hot = IsHot(), down = IsDown();
   if (down) {
-    const int po = GetPressedOffset();
+    const int po = GetDPIScaledPixels(this, GetPressedOffset());
     C.Offset(po, po);
     I.Left += po;
     I.Top += po;
   }
   const TKwResID& icon = (hot || down) && !FHotImage.empty() ? FHotImage : FImage;
-  if (TBitmap32* pic = icon.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(icon))
+  if (TBitmap32* pic = icon.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(icon, true))
     BlendAt(*B, I.Left, I.Top, *pic);
   if (WithDropdown) DrawDropdownMenu(B);
   if (GetCaptionVisible()) {

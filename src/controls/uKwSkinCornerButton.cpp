@@ -6,6 +6,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/gfx/Blend.h"
 #include "platform/gfx/Polygons.h"
+#include "src/resources/uKwComm.h"
 
 namespace kw {
 
@@ -105,8 +106,9 @@ void TKwSkinCustomCornerButton::SetBorderWidth(std::int32_t Value) {
 }
 
 void TKwSkinCustomCornerButton::DrawBody(TBitmap32* B) {
-  DrawCornerButtonFace(*B,
-                       {GetFaceColor(), GetBorderColor(), GetBorderSides(), FCorners, FBorderWidth, GetRoundSize()});
+  // Lengths at this button's pixels per inch; at 96 they are the property values.
+  DrawCornerButtonFace(*B, {GetFaceColor(), GetBorderColor(), GetBorderSides(), FCorners,
+                            GetDPIScaledPixels(this, FBorderWidth), GetDPIScaledPixels(this, GetRoundSize())});
   DrawContent(B, false);
   DrawDesignFrame(B);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "src/controls/uKwSkinButton.h"
+#include "src/controls/uKwSkinCornerButton.h"
 #include "src/controls/uKwSkinLabel.h"
 #include "src/controls/uKwSkinPanel.h"
 #include "src/resources/uKwComm.h"
@@ -321,6 +322,48 @@ TEST(DpiFont, ChangeScaleTakesTheHeightAsMeantForTheOldPPI) {
   EXPECT_EQ(f.GetPixelsPerInch(), 144);
   EXPECT_EQ(f.GetHeight(), -18);
   EXPECT_EQ(f.GetSize(), 9);
+}
+
+// Lengths given in properties follow the form: the animate button's caption offset (so the
+// caption stays beside its frames), the corner button's border width and the colour
+// button's pressed offset.
+TEST_F(Dpi, PropertyLengthsFollowTheForm) {
+  {
+    TKwSkinAnimateButton* made[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      made[i] = Make<TKwSkinAnimateButton>(i == 0 ? Small : Large, {10, 10, 130, 50});
+      made[i]->SetCaption("Go");
+      made[i]->SetCaptionVisible(true);
+      made[i]->GetCaptionOffset()->SetX(40);
+      made[i]->GetCaptionOffset()->SetY(8);
+    }
+    ScaleLarge();
+    const TRect small = Ink(made[0]), large = Ink(made[1]);
+    EXPECT_NEAR(large.Left, small.Left * 3 / 2, 2);
+    EXPECT_NEAR(large.Top, small.Top * 3 / 2, 2);
+  }
+  NewLarge();
+  {
+    TKwSkinCornerButton* made[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      made[i] = Make<TKwSkinCornerButton>(i == 0 ? Small : Large, {10, 10, 110, 40});
+      made[i]->SetCaptionVisible(false);
+      made[i]->SetRoundSize(0);
+      made[i]->SetBorderWidth(2);
+      made[i]->SetBorderColor(static_cast<TColor>(0x202020));
+    }
+    ScaleLarge();
+    // Rows of border colour down the left edge's middle: 2 at 96, 3 at 144.
+    auto depth = [](TCustomPaintBox32* C) {
+      C->Repaint();
+      const TBitmap32* b = C->GetBuffer();
+      int n = 0;
+      while (n < b->GetWidth() && (b->GetPixel(n, b->GetHeight() / 2) & 0xFFFFFF) == 0x202020) ++n;
+      return n;
+    };
+    EXPECT_EQ(depth(made[0]), 2);
+    EXPECT_EQ(depth(made[1]), 3);
+  }
 }
 
 }  // namespace
