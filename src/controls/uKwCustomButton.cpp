@@ -23,14 +23,6 @@ namespace {
 constexpr unsigned kCaptionFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_WORDBREAK;  // 0x35
 constexpr unsigned kWrappedFlags = DT_CENTER | DT_VCENTER | DT_WORDBREAK;                  // 0x15
 
-// Draws Src at (X, Y) composed by its alpha, whatever draw mode its owner left on it.
-void BlendAt(TBitmap32& Dst, int X, int Y, TBitmap32& Src) {
-  const TDrawMode old = Src.GetDrawMode();
-  Src.SetDrawMode(dmBlend);
-  Dst.Draw(X, Y, Src);
-  Src.SetDrawMode(old);
-}
-
 // The frame of Pictures for a look: hot first, then disabled, then pressed, else normal.
 enum TFrameKind : std::uint8_t { fkNormal, fkHot, fkPressed, fkDisabled };
 
@@ -585,7 +577,7 @@ void TKwSkinCustomButton::DrawBody(TBitmap32* B) {
         frame.SetDrawMode(dmBlend);
         B->Draw(R, frame.GetBoundsRect(), frame);
       } else {
-        BlendAt(*B, I.Left, I.Top, frame);
+        BlendBitmapAt(*B, I.Left, I.Top, frame);
       }
     }
   }
@@ -611,7 +603,7 @@ void TKwSkinCustomButton::DrawLayers(TBitmap32* B) {
     pos.Y += GetDPIScaledPixels(this, FPressedOffset);
   }
   TKwSkinImage frame;
-  if (GetFrame(*FLayers, kind, frame)) BlendAt(*B, pos.X, pos.Y, frame);
+  if (GetFrame(*FLayers, kind, frame)) BlendBitmapAt(*B, pos.X, pos.Y, frame);
 }
 
 void TKwSkinCustomButton::DrawDropdownMenu(TBitmap32* B) {
@@ -626,7 +618,7 @@ void TKwSkinCustomButton::DrawDropdownMenu(TBitmap32* B) {
   std::unique_ptr<TKwSkinImage> band =
       SpliteImgCenterPart(&frame, GetHeight() - GetDPIScaledPixels(this, 4), frame.GetWidth());
   if (!band) return;
-  BlendAt(*B, FDropdownMenuRect.Left, (GetHeight() - band->GetHeight()) / 2, *band);
+  BlendBitmapAt(*B, FDropdownMenuRect.Left, (GetHeight() - band->GetHeight()) / 2, *band);
 }
 
 // ---- registration -----------------------------------------------------------------------------

@@ -16,36 +16,6 @@ namespace kw {
 
 namespace {
 
-void BlendAt(TBitmap32& Dst, int X, int Y, TBitmap32& Src) {
-  const TDrawMode old = Src.GetDrawMode();
-  Src.SetDrawMode(dmBlend);
-  Dst.Draw(X, Y, Src);
-  Src.SetDrawMode(old);
-}
-
-// The glow works on a device context: the buffer goes through a memory DC and back.
-void PaintGlow(TBitmap32& B, const TFont& Font, const TRect& R, const std::string& Text, unsigned Flags, TColor Color,
-               int Radius) {
-  const int W = B.GetWidth(), H = B.GetHeight();
-  if (W <= 0 || H <= 0) return;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateBitmap32(W, H);
-  HGDIOBJ oldBmp = SelectObject(dc, bmp);
-  HFONT font = CreateFontFrom(Font);
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  TBitmap32* bits = GetBitmap32(bmp);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) bits->SetPixel(x, y, Premultiply(B.GetPixel(x, y)));
-  DrawEffectText(dc, R, Text, Flags, 0, Color, Radius);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) B.SetPixel(x, y, Unpremultiply(bits->GetPixel(x, y)));
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  SelectObject(dc, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-}
-
 TColor32 TextColor(const TFont& Font) { return Color32(ColorToRGB(Font.GetColor())); }
 
 }  // namespace
@@ -159,7 +129,7 @@ void TKwSkinToolButton::DrawBody(TBitmap32* B) {
   if (GetLayerMode()) DrawLayers(B);
   DrawDropdownMenu(B);
   if (!FImage.empty())
-    if (TBitmap32* icon = TKwSkinResManagerObj()->GetImageByName(FImage, true)) BlendAt(*B, I.Left, I.Top, *icon);
+    if (TBitmap32* icon = TKwSkinResManagerObj()->GetImageByName(FImage, true)) BlendBitmapAt(*B, I.Left, I.Top, *icon);
   if (GetCaptionVisible()) {
     TFont font;
     PrepareCaptionFont(font, IsHot());
@@ -180,7 +150,7 @@ void TKwSkinToolButton::DrawBody(TBitmap32* B) {
       const TSize sz = CanvasTextExtent(font, text);
       T = TRect(C.Left, C.Top, C.Left + sz.cx, C.Top + sz.cy);
     }
-    if (FLight->GetActive()) PaintGlow(*B, font, T, text, flags, FLight->GetColor(), FLight->GetBlurRadius());
+    if (FLight->GetActive()) DrawEffectText(*B, font, T, text, flags, FLight->GetColor(), FLight->GetBlurRadius());
     const TColor32 color = GetEnabled() ? TextColor(font) : Color32(TColor(0xB2B2B2));
     if (centred || GetWordWrap())
       CanvasDrawText(B, font, text, T, flags, color, std::nullopt);
@@ -316,7 +286,7 @@ void TKwSkinAnimateButton::DrawBody(TBitmap32* B) {
   if (!pic && !FDynImg.empty()) pic = FDynImg.front().get();
   if (pic) {
     const int d = IsDown() ? GetDPIScaledPixels(this, 1) : 0;
-    BlendAt(*B, d, d, *pic);
+    BlendBitmapAt(*B, d, d, *pic);
   }
   if (GetCaptionVisible()) {
     const TFont& font = *GetFont();
@@ -378,7 +348,7 @@ void TKwURLButton::DrawBody(TBitmap32* B) {
     CopyFont(GetFont(), &font);
   }
   if (GetLight()->GetActive())
-    PaintGlow(*B, font, r, GetCaption(), flags, GetLight()->GetColor(), GetLight()->GetBlurRadius());
+    DrawEffectText(*B, font, r, GetCaption(), flags, GetLight()->GetColor(), GetLight()->GetBlurRadius());
   CanvasDrawText(B, font, GetCaption(), r, flags, TextColor(font), std::nullopt);
 }
 

@@ -13,14 +13,6 @@ namespace kw {
 
 namespace {
 
-// Draws Src at (X, Y) composed by its alpha, whatever draw mode its owner left on it.
-void BlendAt(TBitmap32& Dst, int X, int Y, TBitmap32& Src) {
-  const TDrawMode old = Src.GetDrawMode();
-  Src.SetDrawMode(dmBlend);
-  Dst.Draw(X, Y, Src);
-  Src.SetDrawMode(old);
-}
-
 // The focus rectangle: every other pixel of R's outline inverted, so it shows on any face.
 void DrawDottedFocusFrame(TBitmap32& B, const TRect& R) {
   auto dot = [&](int X, int Y) {
@@ -176,7 +168,7 @@ void TKwSkinCustomColorButton::DrawContent(TBitmap32* B, bool WithDropdown) {
   }
   const TKwResID& icon = (hot || down) && !FHotImage.empty() ? FHotImage : FImage;
   if (TBitmap32* pic = icon.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(icon, true))
-    BlendAt(*B, I.Left, I.Top, *pic);
+    BlendBitmapAt(*B, I.Left, I.Top, *pic);
   if (WithDropdown) DrawDropdownMenu(B);
   if (GetCaptionVisible()) {
     TRect T = C;

@@ -22,29 +22,6 @@ TSize MeasureText(const TFont& Font, const std::string& Text, unsigned Flags, in
   return TSize{r.Width(), r.Height()};
 }
 
-// The glow works on a device context: the buffer goes through a memory DC and back.
-void PaintGlow(TBitmap32& B, const TFont& Font, const TRect& R, const std::string& Text, unsigned Flags, TColor Color,
-               int Radius) {
-  const int W = B.GetWidth(), H = B.GetHeight();
-  if (W <= 0 || H <= 0) return;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateBitmap32(W, H);
-  HGDIOBJ oldBmp = SelectObject(dc, bmp);
-  HFONT font = CreateFontFrom(Font);
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  TBitmap32* bits = GetBitmap32(bmp);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) bits->SetPixel(x, y, Premultiply(B.GetPixel(x, y)));
-  DrawEffectText(dc, R, Text, Flags, 0, Color, Radius);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) B.SetPixel(x, y, Unpremultiply(bits->GetPixel(x, y)));
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  SelectObject(dc, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-}
-
 }  // namespace
 
 TKwSkinCustomLabel::TKwSkinCustomLabel(TComponent* AOwner)
@@ -177,7 +154,8 @@ void TKwSkinCustomLabel::PaintText(TBitmap32* B) {
       t.Top = t.Bottom - h;
     }
   }
-  if (FLight->GetActive()) PaintGlow(*B, font, t, GetCaption(), flags, FLight->GetColor(), FLight->GetBlurRadius());
+  if (FLight->GetActive())
+    DrawEffectText(*B, font, t, GetCaption(), flags, FLight->GetColor(), FLight->GetBlurRadius());
   CanvasDrawText(B, font, GetCaption(), t, flags, Color32(ColorToRGB(font.GetColor())), std::nullopt);
 }
 

@@ -27,14 +27,6 @@ namespace {
 
 TColor32 WithAlpha(TColor C, std::uint8_t A) { return kw::SetAlpha(Color32(ColorToRGB(C)), A); }
 
-// Draws Src at (X, Y) composed by its alpha, whatever draw mode its owner left on it.
-void BlendAt(TBitmap32& Dst, int X, int Y, TBitmap32& Src) {
-  const TDrawMode old = Src.GetDrawMode();
-  Src.SetDrawMode(dmBlend);
-  Dst.Draw(X, Y, Src);
-  Src.SetDrawMode(old);
-}
-
 // Raw copy of R of Src to (X, Y) of Dst; both rectangles lie inside their bitmaps.
 void CopyPixels(const TBitmap32& Src, const TRect& R, TBitmap32& Dst, int X, int Y) {
   for (int y = R.Top; y < R.Bottom; ++y)
@@ -236,7 +228,8 @@ void TKwSkinCustomPanel::DrawBody(TBitmap32* B) {
     if (FAlpha > 0) BlendFill(*B, B->GetBoundsRect(), WithAlpha(FColor, pathA ? 255 : FAlpha));
     if (image) {
       if (FBackgroundFillType == ftNormal)
-        BlendAt(*B, GetDPIScaledPixels(this, FBackgroundOffsetX), GetDPIScaledPixels(this, FBackgroundOffsetY), *image);
+        BlendBitmapAt(*B, GetDPIScaledPixels(this, FBackgroundOffsetX), GetDPIScaledPixels(this, FBackgroundOffsetY),
+                      *image);
       else
         DrawImage(image, B, FBackgroundFillType);
     }

@@ -167,6 +167,35 @@ void DrawEffectText(HDC Canvas, const TRect& ARect, std::string_view Text, UINT 
   BitBlt(Canvas, ARect.Left, ARect.Top, w, h, bg.DC(), 0, 0, SRCCOPY);
 }
 
+void DrawEffectText(TBitmap32& B, const TFont& Font, const TRect& ARect, std::string_view Text, UINT Flags,
+                    TColor ShadowColor, int BlurRadius) {
+  const int W = B.GetWidth(), H = B.GetHeight();
+  if (W <= 0 || H <= 0) return;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap32(W, H);
+  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  HFONT font = CreateFontFrom(Font);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  TBitmap32* bits = GetBitmap32(bmp);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) bits->SetPixel(x, y, Premultiply(B.GetPixel(x, y)));
+  DrawEffectText(dc, ARect, Text, Flags, 0, ShadowColor, BlurRadius);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) B.SetPixel(x, y, Unpremultiply(bits->GetPixel(x, y)));
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  SelectObject(dc, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+void BlendBitmapAt(TBitmap32& Dst, int X, int Y, TBitmap32& Src) {
+  const TDrawMode old = Src.GetDrawMode();
+  Src.SetDrawMode(dmBlend);
+  Dst.Draw(X, Y, Src);
+  Src.SetDrawMode(old);
+}
+
 // ---- fills -------------------------------------------------------------------------------
 
 std::uint8_t GradientChannel(int C1, int C2, std::int64_t Delta, int t) {

@@ -36,6 +36,12 @@ int CalcTextHeightW(HDC DC, std::string_view Str);
 // to the caller. ShadowDistance and TextVisible are accepted for callers and not used.
 void DrawEffectText(HDC Canvas, const TRect& ARect, std::string_view Text, UINT Flags, int ShadowDistance,
                     TColor ShadowColor, int BlurRadius, bool TextVisible = false);
+// The same glow drawn into a 32-bit bitmap with Font (the bitmap goes through a memory
+// device context and back).
+void DrawEffectText(TBitmap32& B, const TFont& Font, const TRect& ARect, std::string_view Text, UINT Flags,
+                    TColor ShadowColor, int BlurRadius);
+// Draws Src at (X, Y) composed by its alpha, whatever draw mode its owner left on it.
+void BlendBitmapAt(TBitmap32& Dst, int X, int Y, TBitmap32& Src);
 // Box blur with running sums (rows rep times, columns rep + 1 times, edges repeated), then
 // every pixel turned grey ((B + G + R) div 3). Alpha is kept. Nothing for radius <= 0 or an
 // empty bitmap; EInvalidArgument "Blur radius out of range" above kMaxBoxBlurRadius.
