@@ -10,6 +10,7 @@
 #include "platform/gfx/Blend.h"
 #include "src/controls/uKwSkinColorButton.h"
 #include "src/controls/uKwSkinCornerButton.h"
+#include "tests/skin/PixelAssert.h"
 
 namespace kw::test {
 namespace {
@@ -20,15 +21,6 @@ constexpr TColor kBorder = TColor(0x0000FF);  // red border (platform colour)
 constexpr TColor32 kBorder32 = 0xFFFF0000;
 
 int Red(TColor32 C) { return (C >> 16) & 0xFF; }
-
-::testing::AssertionResult Near(TColor32 Actual, TColor32 Expected, int Tol = 2) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = (Actual >> shift) & 0xFF, e = (Expected >> shift) & 0xFF;
-    if (std::abs(a - e) > Tol)
-      return ::testing::AssertionFailure() << std::hex << "0x" << Actual << " is not near 0x" << Expected;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // A bitmap of W x H holding the background a face is drawn over.
 struct TBackdrop : TBitmap32 {

@@ -18,21 +18,13 @@
 #include "src/controls/uKwSkinColorButton.h"
 #include "src/controls/uKwSkinCornerButton.h"
 #include "src/resources/uKwSkinResManager.h"
+#include "tests/skin/PixelAssert.h"
 #include "tests/vcl/VclTestSupport.h"
 
 namespace kw::test {
 namespace {
 
 constexpr TColor32 kBlue = 0xFF0000FF;
-
-::testing::AssertionResult Near(TColor32 Actual, TColor32 Expected, int Tol = 2) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = (Actual >> shift) & 0xFF, e = (Expected >> shift) & 0xFF;
-    if (std::abs(a - e) > Tol)
-      return ::testing::AssertionFailure() << std::hex << "0x" << Actual << " is not near 0x" << Expected;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 enum TState { stNormal, stHot, stDown, stDisabled };
 

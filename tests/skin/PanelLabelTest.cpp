@@ -12,22 +12,13 @@
 #include "platform/vcl/Forms.h"
 #include "src/controls/uKwSkinLabel.h"
 #include "src/controls/uKwSkinPanel.h"
+#include "tests/skin/PixelAssert.h"
 #include "tests/vcl/VclTestSupport.h"
 
 namespace kw::test {
 namespace {
 
 constexpr TColor32 kBlue = 0xFF0000FF;
-
-// Channel-wise comparison with a small tolerance for blending round-off.
-::testing::AssertionResult Near(TColor32 Actual, TColor32 Expected, int Tol = 2) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = (Actual >> shift) & 0xFF, e = (Expected >> shift) & 0xFF;
-    if (std::abs(a - e) > Tol)
-      return ::testing::AssertionFailure() << std::hex << "0x" << Actual << " is not near 0x" << Expected;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // The box of pixels darkened by black text over the blue background.
 TRect InkBox(const TBitmap32& B) {
