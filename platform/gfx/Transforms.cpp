@@ -5,6 +5,13 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/gfx/Resamplers.h"
+#include "platform/rtl/Math.h"
+
 namespace kw {
 
 TFloatMatrix TFloatMatrix::Then(const TFloatMatrix& N) const {
@@ -70,6 +77,166 @@ void NarrowSpan(double U0, double Du, double Lo, double Hi, double& T0, double& 
   T0 = std::max(T0, a), T1 = std::min(T1, b);
 }
 
+#if defined(__SSE2__)
+
+// Bilinear sampling for transforms. Every destination pixel mixes a 2x2 neighbourhood and
+// every source pixel lands in several neighbourhoods, so the source area is premultiplied
+// once into floats (colours times alpha, alpha times 255: one scale for all lanes) and each
+// sample is three lerps and one divide. Rows are converted on first use, so a transform
+// that shows part of a large source converts only the rows it touches.
+struct alignas(16) TPremulPixel {
+  float V[4];
+};
+
+class TPremultipliedArea {
+ public:
+  TPremultipliedArea(const TBitmap32& Src, const TRect& Area, std::vector<TPremulPixel>& Store)
+      : FSrc(Src), FArea(Area), FWidth(Area.Width()), FReady(Area.Height(), 0) {
+    Store.resize(static_cast<std::size_t>(FWidth) * Area.Height());
+    FData = reinterpret_cast<__m128*>(Store.data());
+  }
+  const TRect& GetArea() const { return FArea; }
+  int GetWidth() const { return FWidth; }
+  const __m128* GetData() const { return FData; }
+  // Row Y of the area, indexed from the area's left edge.
+  const __m128* Row(int Y) {
+    const int r = Y - FArea.Top;
+    __m128* d = FData + static_cast<std::size_t>(r) * FWidth;
+    if (!FReady[r]) {
+      FReady[r] = 1;
+      const TColor32* s = FSrc.GetScanLine(Y) + FArea.Left;
+      const __m128i zero = _mm_setzero_si128();
+      const __m128 rgbMask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)), alpha255 = _mm_set_ps(255.0f, 0, 0, 0);
+      for (int x = 0; x < FWidth; ++x) {
+        const __m128 p = _mm_cvtepi32_ps(
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s[x])), zero), zero));
+        const __m128 a = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3));
+        d[x] = _mm_mul_ps(p, _mm_or_ps(_mm_and_ps(a, rgbMask), alpha255));
+      }
+    }
+    return d;
+  }
+
+ private:
+  const TBitmap32& FSrc;
+  TRect FArea;
+  int FWidth;
+  __m128* FData = nullptr;
+  std::vector<std::uint8_t> FReady;
+};
+
+struct TFracTable {
+  float V[256];
+  TFracTable() {
+    for (int i = 0; i < 256; ++i) V[i] = float(i) / 256;
+  }
+};
+const TFracTable kFrac;
+
+// Straight colour from a premultiplied sum; alpha 0 gives no colour either.
+inline TColor32 StraightColor(__m128 Sum) {
+  const __m128 a = _mm_shuffle_ps(Sum, Sum, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128 rgbMask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 inv = _mm_div_ps(_mm_set1_ps(255.0f), _mm_max_ps(a, _mm_set1_ps(1e-6f)));
+  const __m128 scale = _mm_or_ps(_mm_and_ps(inv, rgbMask), _mm_set_ps(1.0f / 255, 0, 0, 0));
+  const __m128i v = _mm_cvtps_epi32(_mm_min_ps(_mm_mul_ps(Sum, scale), _mm_set1_ps(255.0f)));
+  const __m128i p16 = _mm_packs_epi32(v, v);
+  const TColor32 c = static_cast<TColor32>(_mm_cvtsi128_si32(_mm_packus_epi16(p16, p16)));
+  return c & (0u - TColor32(c > 0x00FFFFFFu));
+}
+
+inline __m128 Lerp(__m128 A, __m128 B, __m128 T) { return _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(B, A), T)); }
+
+inline std::int64_t FloorDiv64(std::int64_t A, std::int64_t B) {  // B > 0
+  return A >= 0 ? A / B : -((-A + B - 1) / B);
+}
+
+// Steps I in [A, B) of [0, N) where Lo <= floor((F + I * D) / 65536) <= Hi.
+void FixedRange(std::int64_t F, std::int64_t D, int Lo, int Hi, int N, int& A, int& B) {
+  A = 0, B = N;
+  if (Hi < Lo) {
+    B = 0;
+    return;
+  }
+  const std::int64_t lo = std::int64_t(Lo) * 65536 - F, hi = (std::int64_t(Hi) + 1) * 65536 - F;  // lo <= I*D < hi
+  std::int64_t a, b;
+  if (D == 0) {
+    if (lo > 0 || hi <= 0) B = 0;
+    return;
+  }
+  if (D > 0) {
+    a = -FloorDiv64(-lo, D), b = -FloorDiv64(-hi, D);  // ceil(lo / D), ceil(hi / D)
+  } else {
+    a = FloorDiv64(-hi, -D) + 1, b = FloorDiv64(-lo, -D) + 1;
+  }
+  A = static_cast<int>(std::clamp<std::int64_t>(a, 0, N));
+  B = static_cast<int>(std::clamp<std::int64_t>(b, A, N));
+}
+
+inline int ResolveIndex(int I, int Lo, int Hi, TPixelAccessMode Mode) {
+  if (I >= Lo && I < Hi) return I;
+  switch (Mode) {
+    case pamTransparentEdge: return -1;
+    case pamWrap: return Lo + FloorMod(I - Lo, Hi - Lo);
+    default: return I < Lo ? Lo : Hi - 1;
+  }
+}
+
+// Same sample positions as TLinearResampler::SampleSpan: 16.16 fixed point from the pixel
+// centres, 8-bit fractions.
+void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, double Y, double DX, double DY, int Count,
+                      TColor32* Out) {
+  const TRect& area = P.GetArea();
+  const std::int64_t fx0 = std::llround((X - 0.5) * 65536.0), fy0 = std::llround((Y - 0.5) * 65536.0);
+  const std::int64_t dx = std::llround(DX * 65536.0), dy = std::llround(DY * 65536.0);
+  // Neighbourhoods wholly inside the area form one run; only the ends resolve the edge mode.
+  int ax, bx, ay, by;
+  FixedRange(fx0, dx, area.Left, area.Right - 2, Count, ax, bx);
+  FixedRange(fy0, dy, area.Top, area.Bottom - 2, Count, ay, by);
+  const int i0 = std::max(ax, ay), i1 = std::max(i0, std::min(bx, by));
+  const __m128 zero = _mm_setzero_ps();
+  auto edge = [&](int I) {
+    const std::int64_t fx = fx0 + I * dx, fy = fy0 + I * dy;
+    const int ix = static_cast<int>(fx >> 16), iy = static_cast<int>(fy >> 16);
+    const int x0 = ResolveIndex(ix, area.Left, area.Right, Mode),
+              x1 = ResolveIndex(ix + 1, area.Left, area.Right, Mode);
+    const int y0 = ResolveIndex(iy, area.Top, area.Bottom, Mode),
+              y1 = ResolveIndex(iy + 1, area.Top, area.Bottom, Mode);
+    const __m128* r0 = y0 < 0 ? nullptr : P.Row(y0);
+    const __m128* r1 = y1 < 0 ? nullptr : P.Row(y1);
+    auto at = [&](const __m128* R, int X) { return R && X >= 0 ? R[X - area.Left] : zero; };
+    const __m128 wx = _mm_set1_ps(kFrac.V[(fx >> 8) & 0xFF]), wy = _mm_set1_ps(kFrac.V[(fy >> 8) & 0xFF]);
+    Out[I] = StraightColor(Lerp(Lerp(at(r0, x0), at(r0, x1), wx), Lerp(at(r1, x0), at(r1, x1), wx), wy));
+  };
+  for (int i = 0; i < i0; ++i) edge(i);
+  if (i0 < i1) {
+    // The rows of the run lie between those of its ends.
+    const int ya = static_cast<int>((fy0 + i0 * dy) >> 16), yb = static_cast<int>((fy0 + (i1 - 1) * dy) >> 16);
+    for (int y = std::min(ya, yb), ye = std::max(ya, yb) + 1; y <= ye; ++y) P.Row(y);
+    const __m128* data = P.GetData();
+    const std::ptrdiff_t stride = P.GetWidth();
+    std::int64_t fx = fx0 + i0 * dx - std::int64_t(area.Left) * 65536,
+                 fy = fy0 + i0 * dy - std::int64_t(area.Top) * 65536;
+    for (int i = i0; i < i1; ++i, fx += dx, fy += dy) {
+      const __m128* r0 = data + static_cast<std::ptrdiff_t>(fy >> 16) * stride + static_cast<std::ptrdiff_t>(fx >> 16);
+      const __m128* r1 = r0 + stride;
+      const __m128 wx = _mm_set1_ps(kFrac.V[(fx >> 8) & 0xFF]), wy = _mm_set1_ps(kFrac.V[(fy >> 8) & 0xFF]);
+      Out[i] = StraightColor(Lerp(Lerp(r0[0], r0[1], wx), Lerp(r1[0], r1[1], wx), wy));
+    }
+  }
+  for (int i = i1; i < Count; ++i) edge(i);
+}
+
+// Per-thread store for the premultiplied area, kept between calls up to a limit so repeated
+// transforms of one image do not fault fresh pages in every time.
+struct TAreaStore {
+  std::vector<TPremulPixel> Data;
+  bool Busy = false;
+};
+constexpr std::size_t kKeptAreaPixels = std::size_t(1) << 21;
+
+#endif
+
 }  // namespace
 
 void Transform(TBitmap32& Dst, const TBitmap32& Src, const TAffineTransformation& T) {
@@ -97,16 +264,41 @@ void Transform(TBitmap32& Dst, const TBitmap32& Src, const TAffineTransformation
       Dst.GetBoundsRect());
   if (db.IsEmpty()) return;
   std::vector<TColor32> buf(db.Width());
-  for (int y = db.Top; y < db.Bottom; ++y) {
-    const TFloatPoint p0 = inv.Apply({db.Left + 0.5, y + 0.5});
-    double t0 = 0, t1 = db.Width();
-    NarrowSpan(p0.X, inv.A, region.Left, region.Right, t0, t1);
-    NarrowSpan(p0.Y, inv.B, region.Top, region.Bottom, t0, t1);
-    const int x0 = static_cast<int>(std::ceil(t0 - 1e-9)), x1 = static_cast<int>(std::ceil(t1 - 1e-9));
-    if (x1 <= x0) continue;
-    rs.SampleSpan(Src, area, p0.X + x0 * inv.A, p0.Y + x0 * inv.B, inv.A, inv.B, x1 - x0, buf.data());
-    CombineSpan(Src, buf.data(), Dst.GetScanLine(y) + db.Left + x0, x1 - x0);
-  }
+  // Hands each destination row's span of centres that map inside the region to Sample.
+  auto spans = [&](auto&& Sample) {
+    for (int y = db.Top; y < db.Bottom; ++y) {
+      const TFloatPoint p0 = inv.Apply({db.Left + 0.5, y + 0.5});
+      double t0 = 0, t1 = db.Width();
+      NarrowSpan(p0.X, inv.A, region.Left, region.Right, t0, t1);
+      NarrowSpan(p0.Y, inv.B, region.Top, region.Bottom, t0, t1);
+      const int x0 = static_cast<int>(std::ceil(t0 - 1e-9)), x1 = static_cast<int>(std::ceil(t1 - 1e-9));
+      if (x1 <= x0) continue;
+      Sample(p0.X + x0 * inv.A, p0.Y + x0 * inv.B, x1 - x0);
+      CombineSpan(Src, buf.data(), Dst.GetScanLine(y) + db.Left + x0, x1 - x0);
+    }
+  };
+#if defined(__SSE2__)
+  // Premultiplying the area pays off unless the destination samples only a sliver of it.
+  if (dynamic_cast<const TLinearResampler*>(&rs) &&
+      std::int64_t(area.Width()) * area.Height() <= 4 * std::int64_t(db.Width()) * db.Height()) {
+    thread_local TAreaStore store;
+    std::vector<TPremulPixel> own;  // a combine callback that transforms again gets its own store
+    struct TClaim {
+      TAreaStore& S;
+      bool Shared;
+      ~TClaim() {
+        if (!Shared) return;
+        if (S.Data.size() > kKeptAreaPixels) std::vector<TPremulPixel>().swap(S.Data);
+        S.Busy = false;
+      }
+    } claim{store, !store.Busy};
+    store.Busy = true;
+    TPremultipliedArea pa(Src, area, claim.Shared ? store.Data : own);
+    const TPixelAccessMode mode = rs.GetPixelAccessMode();
+    spans([&](double X, double Y, int N) { SampleLinearSpan(pa, mode, X, Y, inv.A, inv.B, N, buf.data()); });
+  } else
+#endif
+    spans([&](double X, double Y, int N) { rs.SampleSpan(Src, area, X, Y, inv.A, inv.B, N, buf.data()); });
   Dst.Changed();
 }
 
