@@ -6,7 +6,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/gfx/Resamplers.h"
@@ -182,6 +182,49 @@ inline int ResolveIndex(int I, int Lo, int Hi, TPixelAccessMode Mode) {
   }
 }
 
+const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+
+#define KW_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
+KW_AVX2 __m256 PairAvx2(const float* A, const float* B) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(A)), _mm_load_ps(B), 1);
+}
+KW_AVX2 __m256 WeightsAvx2(float A, float B) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(A)), _mm_set1_ps(B), 1);
+}
+KW_AVX2 __m256 LerpAvx2(__m256 A, __m256 B, __m256 T) { return _mm256_fmadd_ps(_mm256_sub_ps(B, A), T, A); }
+#undef KW_AVX2
+
+// The inner run two pixels at a time, one per 128-bit half; N is even. Data is the area,
+// Stride pixels per row; Fx, Fy are 16.16 offsets from its top-left pixel.
+__attribute__((target("avx2,fma"))) void SampleRunAvx2(const float* Data, std::ptrdiff_t Stride, std::int64_t Fx,
+                                                       std::int64_t Fy, std::int64_t Dx, std::int64_t Dy, int N,
+                                                       TColor32* Out) {
+  const __m256 alphaScale = _mm256_set_ps(1.0f / 255, 0, 0, 0, 1.0f / 255, 0, 0, 0);
+  const __m256 k255 = _mm256_set1_ps(255.0f), half255 = _mm256_set1_ps(127.5f), two = _mm256_set1_ps(2.0f);
+  const __m256i second = _mm256_set_epi32(0, 0, 0, 0, 0, 0, 4, 0);
+  const std::ptrdiff_t row = Stride * 4;
+  for (int i = 0; i < N; i += 2, Fx += 2 * Dx, Fy += 2 * Dy) {
+    const std::int64_t fx1 = Fx + Dx, fy1 = Fy + Dy;
+    const float* a = Data + ((Fy >> 16) * Stride + (Fx >> 16)) * 4;
+    const float* b = Data + ((fy1 >> 16) * Stride + (fx1 >> 16)) * 4;
+    const __m256 wx = WeightsAvx2(kFrac.V[(Fx >> 8) & 0xFF], kFrac.V[(fx1 >> 8) & 0xFF]);
+    const __m256 wy = WeightsAvx2(kFrac.V[(Fy >> 8) & 0xFF], kFrac.V[(fy1 >> 8) & 0xFF]);
+    const __m256 top = LerpAvx2(PairAvx2(a, b), PairAvx2(a + 4, b + 4), wx);
+    const __m256 bottom = LerpAvx2(PairAvx2(a + row, b + row), PairAvx2(a + row + 4, b + row + 4), wx);
+    const __m256 sum = LerpAvx2(top, bottom, wy);
+    // Alpha that rounds to 0 clears the colour too; the reciprocal gets one Newton step.
+    const __m256 alpha = _mm256_permute_ps(sum, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256 seen = _mm256_and_ps(sum, _mm256_cmp_ps(alpha, half255, _CMP_GT_OQ));
+    const __m256 r0 = _mm256_rcp_ps(_mm256_max_ps(alpha, half255));
+    const __m256 r1 = _mm256_mul_ps(r0, _mm256_fnmadd_ps(alpha, r0, two));
+    const __m256 scale = _mm256_blend_ps(_mm256_mul_ps(r1, k255), alphaScale, 0x88);
+    const __m256i v = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(seen, scale), k255));
+    const __m256i p16 = _mm256_packs_epi32(v, v);
+    const __m256i p8 = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(p16, p16), second);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + i), _mm256_castsi256_si128(p8));
+  }
+}
+
 // Same sample positions as TLinearResampler::SampleSpan: 16.16 fixed point from the pixel
 // centres, 8-bit fractions.
 void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, double Y, double DX, double DY, int Count,
@@ -217,7 +260,13 @@ void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, do
     const std::ptrdiff_t stride = P.GetWidth();
     std::int64_t fx = fx0 + i0 * dx - std::int64_t(area.Left) * 65536,
                  fy = fy0 + i0 * dy - std::int64_t(area.Top) * 65536;
-    for (int i = i0; i < i1; ++i, fx += dx, fy += dy) {
+    int i = i0;
+    if (kHasAvx2) {
+      const int pairs = (i1 - i0) / 2 * 2;
+      SampleRunAvx2(reinterpret_cast<const float*>(data), stride, fx, fy, dx, dy, pairs, Out + i0);
+      i += pairs, fx += pairs * dx, fy += pairs * dy;
+    }
+    for (; i < i1; ++i, fx += dx, fy += dy) {
       const __m128* r0 = data + static_cast<std::ptrdiff_t>(fy >> 16) * stride + static_cast<std::ptrdiff_t>(fx >> 16);
       const __m128* r1 = r0 + stride;
       const __m128 wx = _mm_set1_ps(kFrac.V[(fx >> 8) & 0xFF]), wy = _mm_set1_ps(kFrac.V[(fy >> 8) & 0xFF]);
