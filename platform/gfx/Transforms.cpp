@@ -84,8 +84,10 @@ void NarrowSpan(double U0, double Du, double Lo, double Hi, double& T0, double& 
 // once into floats (colours times alpha, alpha times 255: one scale for all lanes) and each
 // sample is three lerps and one divide. Rows are converted on first use, so a transform
 // that shows part of a large source converts only the rows it touches.
-struct alignas(16) TPremulPixel {
-  float V[4];
+// One premultiplied pixel: blue, green and red times alpha, alpha times 255; every lane on
+// the same 255 * 255 scale, exact in 16 bits.
+struct alignas(8) TPremulPixel {
+  std::uint16_t V[4];
 };
 
 class TPremultipliedArea {
@@ -93,26 +95,33 @@ class TPremultipliedArea {
   TPremultipliedArea(const TBitmap32& Src, const TRect& Area, std::vector<TPremulPixel>& Store)
       : FSrc(Src), FArea(Area), FWidth(Area.Width()), FReady(Area.Height(), 0) {
     Store.resize(static_cast<std::size_t>(FWidth) * Area.Height());
-    FData = reinterpret_cast<__m128*>(Store.data());
+    FData = Store.data();
   }
   const TRect& GetArea() const { return FArea; }
   int GetWidth() const { return FWidth; }
-  const __m128* GetData() const { return FData; }
+  const TPremulPixel* GetData() const { return FData; }
   // Row Y of the area, indexed from the area's left edge.
-  const __m128* Row(int Y) {
+  const TPremulPixel* Row(int Y) {
     const int r = Y - FArea.Top;
-    __m128* d = FData + static_cast<std::size_t>(r) * FWidth;
+    TPremulPixel* d = FData + static_cast<std::size_t>(r) * FWidth;
     if (!FReady[r]) {
       FReady[r] = 1;
       const TColor32* s = FSrc.GetScanLine(Y) + FArea.Left;
-      const __m128i zero = _mm_setzero_si128();
-      const __m128 rgbMask = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)), alpha255 = _mm_set_ps(255.0f, 0, 0, 0);
-      for (int x = 0; x < FWidth; ++x) {
-        const __m128 p = _mm_cvtepi32_ps(
-            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s[x])), zero), zero));
-        const __m128 a = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3));
-        d[x] = _mm_mul_ps(p, _mm_or_ps(_mm_and_ps(a, rgbMask), alpha255));
+      const __m128i zero = _mm_setzero_si128(), alpha255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+      auto premul = [&](__m128i P16) {  // two pixels
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(P16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        return _mm_mullo_epi16(P16, _mm_or_si128(a, alpha255));
+      };
+      int x = 0;
+      for (; x + 4 <= FWidth; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), premul(_mm_unpacklo_epi8(p, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 2), premul(_mm_unpackhi_epi8(p, zero)));
       }
+      for (; x < FWidth; ++x)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x),
+                         premul(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s[x])), zero)));
     }
     return d;
   }
@@ -121,9 +130,14 @@ class TPremultipliedArea {
   const TBitmap32& FSrc;
   TRect FArea;
   int FWidth;
-  __m128* FData = nullptr;
+  TPremulPixel* FData = nullptr;
   std::vector<std::uint8_t> FReady;
 };
+
+inline __m128 PremulPs(const TPremulPixel& P) {
+  return _mm_cvtepi32_ps(
+      _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&P)), _mm_setzero_si128()));
+}
 
 struct TFracTable {
   float V[256];
@@ -185,8 +199,12 @@ inline int ResolveIndex(int I, int Lo, int Hi, TPixelAccessMode Mode) {
 const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 
 #define KW_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
-KW_AVX2 __m256 PairAvx2(const float* A, const float* B) {
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(A)), _mm_load_ps(B), 1);
+// Neighbour pairs of two sample points A and B: (A[0], B[0]) and (A[1], B[1]) as floats.
+KW_AVX2 void PairsAvx2(const TPremulPixel* A, const TPremulPixel* B, __m256& Left, __m256& Right) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B));
+  Left = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_unpacklo_epi64(a, b)));
+  Right = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_unpackhi_epi64(a, b)));
 }
 KW_AVX2 __m256 WeightsAvx2(float A, float B) {
   return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(A)), _mm_set1_ps(B), 1);
@@ -196,22 +214,22 @@ KW_AVX2 __m256 LerpAvx2(__m256 A, __m256 B, __m256 T) { return _mm256_fmadd_ps(_
 
 // The inner run two pixels at a time, one per 128-bit half; N is even. Data is the area,
 // Stride pixels per row; Fx, Fy are 16.16 offsets from its top-left pixel.
-__attribute__((target("avx2,fma"))) void SampleRunAvx2(const float* Data, std::ptrdiff_t Stride, std::int64_t Fx,
+__attribute__((target("avx2,fma"))) void SampleRunAvx2(const TPremulPixel* Data, std::ptrdiff_t Stride, std::int64_t Fx,
                                                        std::int64_t Fy, std::int64_t Dx, std::int64_t Dy, int N,
                                                        TColor32* Out) {
   const __m256 alphaScale = _mm256_set_ps(1.0f / 255, 0, 0, 0, 1.0f / 255, 0, 0, 0);
   const __m256 k255 = _mm256_set1_ps(255.0f), half255 = _mm256_set1_ps(127.5f), two = _mm256_set1_ps(2.0f);
   const __m256i second = _mm256_set_epi32(0, 0, 0, 0, 0, 0, 4, 0);
-  const std::ptrdiff_t row = Stride * 4;
   for (int i = 0; i < N; i += 2, Fx += 2 * Dx, Fy += 2 * Dy) {
     const std::int64_t fx1 = Fx + Dx, fy1 = Fy + Dy;
-    const float* a = Data + ((Fy >> 16) * Stride + (Fx >> 16)) * 4;
-    const float* b = Data + ((fy1 >> 16) * Stride + (fx1 >> 16)) * 4;
+    const TPremulPixel* a = Data + ((Fy >> 16) * Stride + (Fx >> 16));
+    const TPremulPixel* b = Data + ((fy1 >> 16) * Stride + (fx1 >> 16));
     const __m256 wx = WeightsAvx2(kFrac.V[(Fx >> 8) & 0xFF], kFrac.V[(fx1 >> 8) & 0xFF]);
     const __m256 wy = WeightsAvx2(kFrac.V[(Fy >> 8) & 0xFF], kFrac.V[(fy1 >> 8) & 0xFF]);
-    const __m256 top = LerpAvx2(PairAvx2(a, b), PairAvx2(a + 4, b + 4), wx);
-    const __m256 bottom = LerpAvx2(PairAvx2(a + row, b + row), PairAvx2(a + row + 4, b + row + 4), wx);
-    const __m256 sum = LerpAvx2(top, bottom, wy);
+    __m256 p00, p10, p01, p11;
+    PairsAvx2(a, b, p00, p10);
+    PairsAvx2(a + Stride, b + Stride, p01, p11);
+    const __m256 sum = LerpAvx2(LerpAvx2(p00, p10, wx), LerpAvx2(p01, p11, wx), wy);
     // Alpha that rounds to 0 clears the colour too; the reciprocal gets one Newton step.
     const __m256 alpha = _mm256_permute_ps(sum, _MM_SHUFFLE(3, 3, 3, 3));
     const __m256 seen = _mm256_and_ps(sum, _mm256_cmp_ps(alpha, half255, _CMP_GT_OQ));
@@ -245,9 +263,9 @@ void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, do
               x1 = ResolveIndex(ix + 1, area.Left, area.Right, Mode);
     const int y0 = ResolveIndex(iy, area.Top, area.Bottom, Mode),
               y1 = ResolveIndex(iy + 1, area.Top, area.Bottom, Mode);
-    const __m128* r0 = y0 < 0 ? nullptr : P.Row(y0);
-    const __m128* r1 = y1 < 0 ? nullptr : P.Row(y1);
-    auto at = [&](const __m128* R, int X) { return R && X >= 0 ? R[X - area.Left] : zero; };
+    const TPremulPixel* r0 = y0 < 0 ? nullptr : P.Row(y0);
+    const TPremulPixel* r1 = y1 < 0 ? nullptr : P.Row(y1);
+    auto at = [&](const TPremulPixel* R, int X) { return R && X >= 0 ? PremulPs(R[X - area.Left]) : zero; };
     const __m128 wx = _mm_set1_ps(kFrac.V[(fx >> 8) & 0xFF]), wy = _mm_set1_ps(kFrac.V[(fy >> 8) & 0xFF]);
     Out[I] = StraightColor(Lerp(Lerp(at(r0, x0), at(r0, x1), wx), Lerp(at(r1, x0), at(r1, x1), wx), wy));
   };
@@ -256,21 +274,23 @@ void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, do
     // The rows of the run lie between those of its ends.
     const int ya = static_cast<int>((fy0 + i0 * dy) >> 16), yb = static_cast<int>((fy0 + (i1 - 1) * dy) >> 16);
     for (int y = std::min(ya, yb), ye = std::max(ya, yb) + 1; y <= ye; ++y) P.Row(y);
-    const __m128* data = P.GetData();
+    const TPremulPixel* data = P.GetData();
     const std::ptrdiff_t stride = P.GetWidth();
     std::int64_t fx = fx0 + i0 * dx - std::int64_t(area.Left) * 65536,
                  fy = fy0 + i0 * dy - std::int64_t(area.Top) * 65536;
     int i = i0;
     if (kHasAvx2) {
       const int pairs = (i1 - i0) / 2 * 2;
-      SampleRunAvx2(reinterpret_cast<const float*>(data), stride, fx, fy, dx, dy, pairs, Out + i0);
+      SampleRunAvx2(data, stride, fx, fy, dx, dy, pairs, Out + i0);
       i += pairs, fx += pairs * dx, fy += pairs * dy;
     }
     for (; i < i1; ++i, fx += dx, fy += dy) {
-      const __m128* r0 = data + static_cast<std::ptrdiff_t>(fy >> 16) * stride + static_cast<std::ptrdiff_t>(fx >> 16);
-      const __m128* r1 = r0 + stride;
+      const TPremulPixel* r0 =
+          data + static_cast<std::ptrdiff_t>(fy >> 16) * stride + static_cast<std::ptrdiff_t>(fx >> 16);
+      const TPremulPixel* r1 = r0 + stride;
       const __m128 wx = _mm_set1_ps(kFrac.V[(fx >> 8) & 0xFF]), wy = _mm_set1_ps(kFrac.V[(fy >> 8) & 0xFF]);
-      Out[i] = StraightColor(Lerp(Lerp(r0[0], r0[1], wx), Lerp(r1[0], r1[1], wx), wy));
+      Out[i] = StraightColor(
+          Lerp(Lerp(PremulPs(r0[0]), PremulPs(r0[1]), wx), Lerp(PremulPs(r1[0]), PremulPs(r1[1]), wx), wy));
     }
   }
   for (int i = i1; i < Count; ++i) edge(i);
