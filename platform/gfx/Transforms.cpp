@@ -210,36 +210,58 @@ KW_AVX2 __m256 WeightsAvx2(float A, float B) {
   return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(A)), _mm_set1_ps(B), 1);
 }
 KW_AVX2 __m256 LerpAvx2(__m256 A, __m256 B, __m256 T) { return _mm256_fmadd_ps(_mm256_sub_ps(B, A), T, A); }
+
+// Premultiplied sums of two pixels (one per 128-bit half) to straight colour as 32-bit lanes.
+// Alpha that rounds to 0 clears the colour too. The approximate reciprocal is good to 0.1
+// of a colour step.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i StraightAvx2(__m256 Sum) {
+  const __m256 alphaScale = _mm256_set_ps(1.0f / 255, 0, 0, 0, 1.0f / 255, 0, 0, 0);
+  const __m256 k255 = _mm256_set1_ps(255.0f), half255 = _mm256_set1_ps(127.5f);
+  const __m256 alpha = _mm256_permute_ps(Sum, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256 seen = _mm256_and_ps(Sum, _mm256_cmp_ps(alpha, half255, _CMP_GT_OQ));
+  const __m256 inv = _mm256_rcp_ps(_mm256_max_ps(alpha, half255));
+  const __m256 scale = _mm256_blend_ps(_mm256_mul_ps(inv, k255), alphaScale, 0x88);
+  return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(seen, scale), k255));
+}
+
+// Two samples A and B as straight colours in 32-bit lanes; Steady: both lie on Row with
+// vertical weight Wy.
+template <bool Steady>
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i TwoPixelsAvx2(const TPremulPixel* Data,
+                                                                                std::ptrdiff_t Stride,
+                                                                                const TPremulPixel* Row, __m256 Wy,
+                                                                                std::int64_t FxA, std::int64_t FyA,
+                                                                                std::int64_t FxB, std::int64_t FyB) {
+  const TPremulPixel* a = (Steady ? Row : Data + (FyA >> 16) * Stride) + (FxA >> 16);
+  const TPremulPixel* b = (Steady ? Row : Data + (FyB >> 16) * Stride) + (FxB >> 16);
+  const __m256 wx = WeightsAvx2(kFrac.V[(FxA >> 8) & 0xFF], kFrac.V[(FxB >> 8) & 0xFF]);
+  const __m256 wy = Steady ? Wy : WeightsAvx2(kFrac.V[(FyA >> 8) & 0xFF], kFrac.V[(FyB >> 8) & 0xFF]);
+  __m256 p00, p10, p01, p11;
+  PairsAvx2(a, b, p00, p10);
+  PairsAvx2(a + Stride, b + Stride, p01, p11);
+  return StraightAvx2(LerpAvx2(LerpAvx2(p00, p10, wx), LerpAvx2(p01, p11, wx), wy));
+}
+
 #undef KW_AVX2
 
-// The inner run two pixels at a time, one per 128-bit half; N is even. Data is the area,
-// Stride pixels per row; Fx, Fy are 16.16 offsets from its top-left pixel.
+// The inner run four pixels a step, two per vector; N is a multiple of 4. Data is the area,
+// Stride pixels per row; Fx, Fy are 16.16 offsets from its top-left pixel. Steady rows (no
+// vertical step, as in every stretch) keep their rows and vertical weight for the run.
+template <bool Steady>
 __attribute__((target("avx2,fma"))) void SampleRunAvx2(const TPremulPixel* Data, std::ptrdiff_t Stride, std::int64_t Fx,
                                                        std::int64_t Fy, std::int64_t Dx, std::int64_t Dy, int N,
                                                        TColor32* Out) {
-  const __m256 alphaScale = _mm256_set_ps(1.0f / 255, 0, 0, 0, 1.0f / 255, 0, 0, 0);
-  const __m256 k255 = _mm256_set1_ps(255.0f), half255 = _mm256_set1_ps(127.5f), two = _mm256_set1_ps(2.0f);
-  const __m256i second = _mm256_set_epi32(0, 0, 0, 0, 0, 0, 4, 0);
-  for (int i = 0; i < N; i += 2, Fx += 2 * Dx, Fy += 2 * Dy) {
-    const std::int64_t fx1 = Fx + Dx, fy1 = Fy + Dy;
-    const TPremulPixel* a = Data + ((Fy >> 16) * Stride + (Fx >> 16));
-    const TPremulPixel* b = Data + ((fy1 >> 16) * Stride + (fx1 >> 16));
-    const __m256 wx = WeightsAvx2(kFrac.V[(Fx >> 8) & 0xFF], kFrac.V[(fx1 >> 8) & 0xFF]);
-    const __m256 wy = WeightsAvx2(kFrac.V[(Fy >> 8) & 0xFF], kFrac.V[(fy1 >> 8) & 0xFF]);
-    __m256 p00, p10, p01, p11;
-    PairsAvx2(a, b, p00, p10);
-    PairsAvx2(a + Stride, b + Stride, p01, p11);
-    const __m256 sum = LerpAvx2(LerpAvx2(p00, p10, wx), LerpAvx2(p01, p11, wx), wy);
-    // Alpha that rounds to 0 clears the colour too; the reciprocal gets one Newton step.
-    const __m256 alpha = _mm256_permute_ps(sum, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256 seen = _mm256_and_ps(sum, _mm256_cmp_ps(alpha, half255, _CMP_GT_OQ));
-    const __m256 r0 = _mm256_rcp_ps(_mm256_max_ps(alpha, half255));
-    const __m256 r1 = _mm256_mul_ps(r0, _mm256_fnmadd_ps(alpha, r0, two));
-    const __m256 scale = _mm256_blend_ps(_mm256_mul_ps(r1, k255), alphaScale, 0x88);
-    const __m256i v = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_mul_ps(seen, scale), k255));
-    const __m256i p16 = _mm256_packs_epi32(v, v);
-    const __m256i p8 = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(p16, p16), second);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + i), _mm256_castsi256_si128(p8));
+  const __m256i order = _mm256_set_epi32(0, 0, 0, 0, 5, 1, 4, 0);
+  const TPremulPixel* row = Data + (Fy >> 16) * Stride;
+  const __m256 wySteady = _mm256_set1_ps(kFrac.V[(Fy >> 8) & 0xFF]);
+  for (int i = 0; i < N; i += 4, Fx += 4 * Dx, Fy += 4 * Dy) {
+    const __m256i ab = TwoPixelsAvx2<Steady>(Data, Stride, row, wySteady, Fx, Fy, Fx + Dx, Fy + Dy);
+    const __m256i cd =
+        TwoPixelsAvx2<Steady>(Data, Stride, row, wySteady, Fx + 2 * Dx, Fy + 2 * Dy, Fx + 3 * Dx, Fy + 3 * Dy);
+    // Lanes come out as a c a c | b d b d.
+    const __m256i p16 = _mm256_packs_epi32(ab, cd);
+    const __m256i p8 = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(p16, p16), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i), _mm256_castsi256_si128(p8));
   }
 }
 
@@ -280,9 +302,9 @@ void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, do
                  fy = fy0 + i0 * dy - std::int64_t(area.Top) * 65536;
     int i = i0;
     if (kHasAvx2) {
-      const int pairs = (i1 - i0) / 2 * 2;
-      SampleRunAvx2(data, stride, fx, fy, dx, dy, pairs, Out + i0);
-      i += pairs, fx += pairs * dx, fy += pairs * dy;
+      const int quads = (i1 - i0) / 4 * 4;
+      (dy == 0 ? SampleRunAvx2<true> : SampleRunAvx2<false>)(data, stride, fx, fy, dx, dy, quads, Out + i0);
+      i += quads, fx += quads * dx, fy += quads * dy;
     }
     for (; i < i1; ++i, fx += dx, fy += dy) {
       const TPremulPixel* r0 =
