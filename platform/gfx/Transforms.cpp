@@ -84,51 +84,75 @@ void NarrowSpan(double U0, double Du, double Lo, double Hi, double& T0, double& 
 // once into floats (colours times alpha, alpha times 255: one scale for all lanes) and each
 // sample is three lerps and one divide. Rows are converted on first use, so a transform
 // that shows part of a large source converts only the rows it touches.
+inline int ResolveIndex(int I, int Lo, int Hi, TPixelAccessMode Mode) {
+  if (I >= Lo && I < Hi) return I;
+  switch (Mode) {
+    case pamTransparentEdge: return -1;
+    case pamWrap: return Lo + FloorMod(I - Lo, Hi - Lo);
+    default: return I < Lo ? Lo : Hi - 1;
+  }
+}
+
 // One premultiplied pixel: blue, green and red times alpha, alpha times 255; every lane on
 // the same 255 * 255 scale, exact in 16 bits.
 struct alignas(8) TPremulPixel {
   std::uint16_t V[4];
 };
 
+// The area with a one-pixel border that holds what the access mode puts there, so every
+// neighbourhood a covered destination pixel needs is a plain 2x2 block.
 class TPremultipliedArea {
  public:
-  TPremultipliedArea(const TBitmap32& Src, const TRect& Area, std::vector<TPremulPixel>& Store)
-      : FSrc(Src), FArea(Area), FWidth(Area.Width()), FReady(Area.Height(), 0) {
-    Store.resize(static_cast<std::size_t>(FWidth) * Area.Height());
+  TPremultipliedArea(const TBitmap32& Src, const TRect& Area, TPixelAccessMode Mode, std::vector<TPremulPixel>& Store)
+      : FSrc(Src), FArea(Area), FMode(Mode), FWidth(Area.Width() + 2), FReady(Area.Height() + 2, 0) {
+    Store.resize(static_cast<std::size_t>(FWidth) * (Area.Height() + 2));
     FData = Store.data();
   }
   const TRect& GetArea() const { return FArea; }
   int GetWidth() const { return FWidth; }
+  // Pixel (Left - 1, Top - 1) of the bordered area.
   const TPremulPixel* GetData() const { return FData; }
-  // Row Y of the area, indexed from the area's left edge.
+  // Row Y (Top - 1 to Bottom) of the bordered area, indexed from its left border.
   const TPremulPixel* Row(int Y) {
-    const int r = Y - FArea.Top;
+    const int r = Y - FArea.Top + 1;
     TPremulPixel* d = FData + static_cast<std::size_t>(r) * FWidth;
     if (!FReady[r]) {
       FReady[r] = 1;
-      const TColor32* s = FSrc.GetScanLine(Y) + FArea.Left;
-      const __m128i zero = _mm_setzero_si128(), alpha255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-      auto premul = [&](__m128i P16) {  // two pixels
-        const __m128i a =
-            _mm_shufflehi_epi16(_mm_shufflelo_epi16(P16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-        return _mm_mullo_epi16(P16, _mm_or_si128(a, alpha255));
-      };
-      int x = 0;
-      for (; x + 4 <= FWidth; x += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), premul(_mm_unpacklo_epi8(p, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 2), premul(_mm_unpackhi_epi8(p, zero)));
+      const int sy = ResolveIndex(Y, FArea.Top, FArea.Bottom, FMode);
+      if (sy < 0) {
+        std::fill(d, d + FWidth, TPremulPixel{});
+        return d;
       }
-      for (; x < FWidth; ++x)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x),
-                         premul(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s[x])), zero)));
+      const int w = FWidth - 2, l = ResolveIndex(FArea.Left - 1, FArea.Left, FArea.Right, FMode),
+                rt = ResolveIndex(FArea.Right, FArea.Left, FArea.Right, FMode);
+      Premultiply(FSrc.GetScanLine(sy) + FArea.Left, d + 1, w);
+      d[0] = l < 0 ? TPremulPixel{} : d[1 + l - FArea.Left];
+      d[w + 1] = rt < 0 ? TPremulPixel{} : d[1 + rt - FArea.Left];
     }
     return d;
   }
 
  private:
+  static void Premultiply(const TColor32* s, TPremulPixel* d, int N) {
+    const __m128i zero = _mm_setzero_si128(), alpha255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto premul = [&](__m128i P16) {  // two pixels
+      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(P16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+      return _mm_mullo_epi16(P16, _mm_or_si128(a, alpha255));
+    };
+    int x = 0;
+    for (; x + 4 <= N; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), premul(_mm_unpacklo_epi8(p, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 2), premul(_mm_unpackhi_epi8(p, zero)));
+    }
+    for (; x < N; ++x)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + x),
+                       premul(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(s[x])), zero)));
+  }
+
   const TBitmap32& FSrc;
   TRect FArea;
+  TPixelAccessMode FMode;
   int FWidth;
   TPremulPixel* FData = nullptr;
   std::vector<std::uint8_t> FReady;
@@ -185,15 +209,6 @@ void FixedRange(std::int64_t F, std::int64_t D, int Lo, int Hi, int N, int& A, i
   }
   A = static_cast<int>(std::clamp<std::int64_t>(a, 0, N));
   B = static_cast<int>(std::clamp<std::int64_t>(b, A, N));
-}
-
-inline int ResolveIndex(int I, int Lo, int Hi, TPixelAccessMode Mode) {
-  if (I >= Lo && I < Hi) return I;
-  switch (Mode) {
-    case pamTransparentEdge: return -1;
-    case pamWrap: return Lo + FloorMod(I - Lo, Hi - Lo);
-    default: return I < Lo ? Lo : Hi - 1;
-  }
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -272,10 +287,11 @@ void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, do
   const TRect& area = P.GetArea();
   const std::int64_t fx0 = std::llround((X - 0.5) * 65536.0), fy0 = std::llround((Y - 0.5) * 65536.0);
   const std::int64_t dx = std::llround(DX * 65536.0), dy = std::llround(DY * 65536.0);
-  // Neighbourhoods wholly inside the area form one run; only the ends resolve the edge mode.
+  // Neighbourhoods inside the bordered area form one run; the ends (rounding may leave a
+  // sample just outside) resolve the edge mode pixel by pixel.
   int ax, bx, ay, by;
-  FixedRange(fx0, dx, area.Left, area.Right - 2, Count, ax, bx);
-  FixedRange(fy0, dy, area.Top, area.Bottom - 2, Count, ay, by);
+  FixedRange(fx0, dx, area.Left - 1, area.Right - 1, Count, ax, bx);
+  FixedRange(fy0, dy, area.Top - 1, area.Bottom - 1, Count, ay, by);
   const int i0 = std::max(ax, ay), i1 = std::max(i0, std::min(bx, by));
   const __m128 zero = _mm_setzero_ps();
   auto edge = [&](int I) {
@@ -287,7 +303,7 @@ void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, do
               y1 = ResolveIndex(iy + 1, area.Top, area.Bottom, Mode);
     const TPremulPixel* r0 = y0 < 0 ? nullptr : P.Row(y0);
     const TPremulPixel* r1 = y1 < 0 ? nullptr : P.Row(y1);
-    auto at = [&](const TPremulPixel* R, int X) { return R && X >= 0 ? PremulPs(R[X - area.Left]) : zero; };
+    auto at = [&](const TPremulPixel* R, int X) { return R && X >= 0 ? PremulPs(R[X - area.Left + 1]) : zero; };
     const __m128 wx = _mm_set1_ps(kFrac.V[(fx >> 8) & 0xFF]), wy = _mm_set1_ps(kFrac.V[(fy >> 8) & 0xFF]);
     Out[I] = StraightColor(Lerp(Lerp(at(r0, x0), at(r0, x1), wx), Lerp(at(r1, x0), at(r1, x1), wx), wy));
   };
@@ -298,8 +314,8 @@ void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, do
     for (int y = std::min(ya, yb), ye = std::max(ya, yb) + 1; y <= ye; ++y) P.Row(y);
     const TPremulPixel* data = P.GetData();
     const std::ptrdiff_t stride = P.GetWidth();
-    std::int64_t fx = fx0 + i0 * dx - std::int64_t(area.Left) * 65536,
-                 fy = fy0 + i0 * dy - std::int64_t(area.Top) * 65536;
+    std::int64_t fx = fx0 + i0 * dx - std::int64_t(area.Left - 1) * 65536,
+                 fy = fy0 + i0 * dy - std::int64_t(area.Top - 1) * 65536;
     int i = i0;
     if (kHasAvx2) {
       const int quads = (i1 - i0) / 4 * 4;
@@ -384,7 +400,7 @@ void Transform(TBitmap32& Dst, const TBitmap32& Src, const TAffineTransformation
       }
     } claim{store, !store.Busy};
     store.Busy = true;
-    TPremultipliedArea pa(Src, area, claim.Shared ? store.Data : own);
+    TPremultipliedArea pa(Src, area, rs.GetPixelAccessMode(), claim.Shared ? store.Data : own);
     const TPixelAccessMode mode = rs.GetPixelAccessMode();
     spans([&](double X, double Y, int N) { SampleLinearSpan(pa, mode, X, Y, inv.A, inv.B, N, buf.data()); });
   } else
