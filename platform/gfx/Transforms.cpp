@@ -99,6 +99,10 @@ struct alignas(8) TPremulPixel {
   std::uint16_t V[4];
 };
 
+struct alignas(16) TFloatPixel {
+  float V[4];
+};
+
 // The area with a one-pixel border that holds what the access mode puts there, so every
 // neighbourhood a covered destination pixel needs is a plain 2x2 block.
 class TPremultipliedArea {
@@ -112,6 +116,8 @@ class TPremultipliedArea {
   int GetWidth() const { return FWidth; }
   // Pixel (Left - 1, Top - 1) of the bordered area.
   const TPremulPixel* GetData() const { return FData; }
+  // Scratch for a stretch run's mixed rows.
+  std::vector<TFloatPixel>& GetMixed() { return FMixed; }
   // Row Y (Top - 1 to Bottom) of the bordered area, indexed from its left border.
   const TPremulPixel* Row(int Y) {
     const int r = Y - FArea.Top + 1;
@@ -156,6 +162,7 @@ class TPremultipliedArea {
   int FWidth;
   TPremulPixel* FData = nullptr;
   std::vector<std::uint8_t> FReady;
+  std::vector<TFloatPixel> FMixed;
 };
 
 inline __m128 PremulPs(const TPremulPixel& P) {
@@ -280,6 +287,43 @@ __attribute__((target("avx2,fma"))) void SampleRunAvx2(const TPremulPixel* Data,
   }
 }
 
+// Samples A and B (16.16 from column 0) of mixed rows M as straight colours in 32-bit lanes.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i TwoMixedAvx2(const float* M, std::int64_t A,
+                                                                               std::int64_t B) {
+  const __m256 pa = _mm256_loadu_ps(M + 4 * (A >> 16)), pb = _mm256_loadu_ps(M + 4 * (B >> 16));
+  const __m256 wx = WeightsAvx2(kFrac.V[(A >> 8) & 0xFF], kFrac.V[(B >> 8) & 0xFF]);
+  return StraightAvx2(LerpAvx2(_mm256_permute2f128_ps(pa, pb, 0x20), _mm256_permute2f128_ps(pa, pb, 0x31), wx));
+}
+
+// A stretch run (no vertical step): both source rows are mixed once per column into Mixed,
+// then each pixel reads one adjacent pair of mixed columns. N is a multiple of 4; Fx is
+// relative to the rows' first pixel.
+__attribute__((target("avx2,fma"))) void SampleSteadyRunAvx2(const TPremulPixel* Row0, const TPremulPixel* Row1,
+                                                             float Wy, std::int64_t Fx, std::int64_t Dx, int N,
+                                                             std::vector<TFloatPixel>& Mixed, TColor32* Out) {
+  const std::int64_t last = Fx + (N - 1) * Dx;
+  const int lo = static_cast<int>(std::min(Fx, last) >> 16), n = static_cast<int>(std::max(Fx, last) >> 16) + 2 - lo;
+  Mixed.resize(static_cast<std::size_t>(n + 1));
+  float* m = Mixed[0].V;
+  const __m256 wy = _mm256_set1_ps(Wy);
+  for (int c = 0; c < n; c += 2) {
+    // An odd last column loads one pixel, not past the row.
+    const __m128i a = c + 1 < n ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row0 + lo + c))
+                                : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row0 + lo + c));
+    const __m128i b = c + 1 < n ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row1 + lo + c))
+                                : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Row1 + lo + c));
+    _mm256_storeu_ps(m + 4 * c, LerpAvx2(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(a)),
+                                         _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(b)), wy));
+  }
+  const __m256i order = _mm256_set_epi32(0, 0, 0, 0, 5, 1, 4, 0);
+  Fx -= std::int64_t(lo) * 65536;
+  for (int i = 0; i < N; i += 4, Fx += 4 * Dx) {
+    const __m256i p16 = _mm256_packs_epi32(TwoMixedAvx2(m, Fx, Fx + Dx), TwoMixedAvx2(m, Fx + 2 * Dx, Fx + 3 * Dx));
+    const __m256i p8 = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(p16, p16), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + i), _mm256_castsi256_si128(p8));
+  }
+}
+
 // Same sample positions as TLinearResampler::SampleSpan: 16.16 fixed point from the pixel
 // centres, 8-bit fractions.
 void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, double Y, double DX, double DY, int Count,
@@ -319,7 +363,12 @@ void SampleLinearSpan(TPremultipliedArea& P, TPixelAccessMode Mode, double X, do
     int i = i0;
     if (kHasAvx2) {
       const int quads = (i1 - i0) / 4 * 4;
-      (dy == 0 ? SampleRunAvx2<true> : SampleRunAvx2<false>)(data, stride, fx, fy, dx, dy, quads, Out + i0);
+      if (dy == 0 && std::llabs(dx) <= 2 * 65536) {
+        const TPremulPixel* row = data + (fy >> 16) * stride;
+        SampleSteadyRunAvx2(row, row + stride, kFrac.V[(fy >> 8) & 0xFF], fx, dx, quads, P.GetMixed(), Out + i0);
+      } else {
+        (dy == 0 ? SampleRunAvx2<true> : SampleRunAvx2<false>)(data, stride, fx, fy, dx, dy, quads, Out + i0);
+      }
       i += quads, fx += quads * dx, fy += quads * dy;
     }
     for (; i < i1; ++i, fx += dx, fy += dy) {
