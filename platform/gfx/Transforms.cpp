@@ -81,9 +81,11 @@ void NarrowSpan(double U0, double Du, double Lo, double Hi, double& T0, double& 
 
 // Bilinear sampling for transforms. Every destination pixel mixes a 2x2 neighbourhood and
 // every source pixel lands in several neighbourhoods, so the source area is premultiplied
-// once into floats (colours times alpha, alpha times 255: one scale for all lanes) and each
-// sample is three lerps and one divide. Rows are converted on first use, so a transform
-// that shows part of a large source converts only the rows it touches.
+// once (exact, 16 bits a channel) and each sample is three lerps in floats and one
+// reciprocal of the mixed alpha. Rows are converted on first use, so a transform that shows
+// part of a large source converts only the rows it touches.
+
+// Index inside [Lo, Hi) standing for I under the access mode; -1 for a transparent sample.
 inline int ResolveIndex(int I, int Lo, int Hi, TPixelAccessMode Mode) {
   if (I >= Lo && I < Hi) return I;
   switch (Mode) {
