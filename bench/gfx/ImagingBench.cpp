@@ -152,6 +152,47 @@ void BM_BilinearTransform_Ref(benchmark::State& State) {
   SetCounters(State, w, h);
 }
 
+// ---- bilinear rotation (30 degrees about the centre), blended ----
+
+void BM_BilinearRotate_Ours(benchmark::State& State) {
+  const int w = State.range(0), h = State.range(1);
+  TBitmap32 src, dst(w, h);
+  SkinImage(src, w, h);
+  src.SetDrawMode(dmBlend);
+  src.SetResamplerClassName("TLinearResampler");
+  dst.Clear(0xFF808080);
+  TAffineTransformation t;
+  t.SetSrcRect(FloatRect(src.GetBoundsRect()));
+  t.Rotate(w / 2.0, h / 2.0, 30);
+  for (auto _ : State) {
+    Transform(dst, src, t);
+    benchmark::DoNotOptimize(dst.GetBits());
+  }
+  SetCounters(State, w, h);
+}
+
+void BM_BilinearRotate_Ref(benchmark::State& State) {
+  const int w = State.range(0), h = State.range(1);
+  TBitmap32 src;
+  SkinImage(src, w, h);
+  TPixmanPair p(src, w, h);
+  // Destination to source: the inverse of the rotation above.
+  TAffineTransformation t;
+  t.Rotate(w / 2.0, h / 2.0, 30);
+  TFloatMatrix m;
+  t.GetMatrix().Invert(m);
+  pixman_transform_t pt = {{{pixman_double_to_fixed(m.A), pixman_double_to_fixed(m.C), pixman_double_to_fixed(m.E)},
+                            {pixman_double_to_fixed(m.B), pixman_double_to_fixed(m.D), pixman_double_to_fixed(m.F)},
+                            {0, 0, pixman_fixed_1}}};
+  pixman_image_set_transform(p.S, &pt);
+  pixman_image_set_filter(p.S, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  for (auto _ : State) {
+    pixman_image_composite32(PIXMAN_OP_OVER, p.S, nullptr, p.D, 0, 0, 0, 0, 0, 0, w, h);
+    benchmark::DoNotOptimize(p.Dst.data());
+  }
+  SetCounters(State, w, h);
+}
+
 // ---- vector ----
 
 TArrayOfFloatPoint StarPoints(int W, int H, int Vertices) {
@@ -268,6 +309,8 @@ BENCHMARK(BM_NearestStretch_Ours)->Apply(Sizes);
 BENCHMARK(BM_NearestStretch_Ref)->Apply(Sizes);
 BENCHMARK(BM_BilinearTransform_Ours)->Apply(Sizes);
 BENCHMARK(BM_BilinearTransform_Ref)->Apply(Sizes);
+BENCHMARK(BM_BilinearRotate_Ours)->Apply(Sizes);
+BENCHMARK(BM_BilinearRotate_Ref)->Apply(Sizes);
 BENCHMARK(BM_StarFill_Ours)->Apply(Sizes);
 BENCHMARK(BM_StarFill_Ref)->Apply(Sizes);
 BENCHMARK(BM_PolylineStroke_Ours)->Apply(Sizes);
