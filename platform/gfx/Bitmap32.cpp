@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -73,7 +74,8 @@ __attribute__((target("avx2"))) int BlendSpanOpaqueDstAvx2(const TColor32* S, TC
   return i;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+// KW_GFX_NO_AVX2 forces the SSE2 paths, so that they are tested on machines with AVX2 too.
+const bool kHasAvx2 = __builtin_cpu_supports("avx2") && !std::getenv("KW_GFX_NO_AVX2");
 #endif
 
 void BlendSpan(const TColor32* S, TColor32* D, int N, std::uint32_t M) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -220,7 +221,8 @@ void FixedRange(std::int64_t F, std::int64_t D, int Lo, int Hi, int N, int& A, i
   B = static_cast<int>(std::clamp<std::int64_t>(b, A, N));
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+// KW_GFX_NO_AVX2 forces the SSE2 paths, so that they are tested on machines with AVX2 too.
+const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !std::getenv("KW_GFX_NO_AVX2");
 
 #define KW_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
 // Neighbour pairs of two sample points A and B: (A[0], B[0]) and (A[1], B[1]) as floats.

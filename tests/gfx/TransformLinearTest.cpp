@@ -147,7 +147,9 @@ TEST(TransformLinear, ClearNeighboursDoNotTintOrDarken) {
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 24; ++x) {
       const TColor32 c = dst.GetPixel(x, y);
-      if (c != 0) ASSERT_EQ(c & 0xFFFFFF, 0xC04020u) << x << "," << y;
+      if (c != 0) {
+        ASSERT_EQ(c & 0xFFFFFF, 0xC04020u) << x << "," << y;
+      }
     }
   EXPECT_GT(AlphaComponent(dst.GetPixel(12, 12)), 200);
 }
