@@ -74,6 +74,64 @@ __attribute__((target("avx2"))) int BlendSpanOpaqueDstAvx2(const TColor32* S, TC
   return i;
 }
 
+#endif
+
+// One colour blended over a span of opaque pixels, exactly as BlendOver does it:
+// per channel t = c * a + d * (255 - a) + 128, then (t + t / 256) / 256. The colour's part
+// is worked out once. Blocks holding a pixel that is not opaque take the scalar blend.
+// Returns how many pixels were done (whole blocks).
+#if defined(__SSE2__)
+int BlendSolidSse2(TColor32 C, TColor32* D, int N) {
+  const std::uint32_t a = C >> 24;
+  const auto part = [&](int Shift) { return static_cast<std::int16_t>(((C >> Shift) & 0xFF) * a + 128); };
+  const __m128i k = _mm_setr_epi16(part(0), part(8), part(16), 0, part(0), part(8), part(16), 0);
+  const __m128i m = _mm_set1_epi16(static_cast<std::int16_t>(255 - a));
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= N; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
+      for (int j = i; j < i + 4; ++j) D[j] = BlendOver(C, D[j]);
+      continue;
+    }
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), m), k);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), m), k);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
+  }
+  return i;
+}
+#endif
+
+#if defined(__x86_64__)
+// The same, eight pixels at a time where the processor has AVX2.
+__attribute__((target("avx2"))) int BlendSolidAvx2(TColor32 C, TColor32* D, int N) {
+  const std::uint32_t a = C >> 24;
+  const auto part = [&](int Shift) { return static_cast<std::int16_t>(((C >> Shift) & 0xFF) * a + 128); };
+  const __m256i k = _mm256_setr_epi16(part(0), part(8), part(16), 0, part(0), part(8), part(16), 0, part(0), part(8),
+                                      part(16), 0, part(0), part(8), part(16), 0);
+  const __m256i m = _mm256_set1_epi16(static_cast<std::int16_t>(255 - a));
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= N; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + i));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) != -1) {
+      for (int j = i; j < i + 8; ++j) D[j] = BlendOver(C, D[j]);
+      continue;
+    }
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), m), k);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), m), k);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
+  }
+  return i;
+}
+
+#endif
+
+#if defined(__x86_64__)
 // KW_GFX_NO_AVX2 forces the SSE2 paths, so that they are tested on machines with AVX2 too.
 const bool kHasAvx2 = __builtin_cpu_supports("avx2") && !std::getenv("KW_GFX_NO_AVX2");
 #endif
@@ -94,6 +152,23 @@ void BlendSpan(const TColor32* S, TColor32* D, int N, std::uint32_t M) {
 }
 
 }  // namespace
+
+void BlendSolidSpan(TColor32 C, TColor32* D, int N) {
+  const std::uint32_t a = C >> 24;
+  if (a == 0 || N <= 0) return;
+  if (a == 255) {
+    std::fill_n(D, N, C);
+    return;
+  }
+  int i = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) i = BlendSolidAvx2(C, D, N);
+#endif
+#if defined(__SSE2__)
+  i += BlendSolidSse2(C, D + i, N - i);
+#endif
+  for (; i < N; ++i) D[i] = BlendOver(C, D[i]);
+}
 
 void CombineSpan(const TBitmap32& Src, const TColor32* S, TColor32* D, int N) {
   switch (Src.GetDrawMode()) {
@@ -309,10 +384,7 @@ void TBitmap32::FillRectS(int X1, int Y1, int X2, int Y2, TColor32 C) {
 void TBitmap32::FillRectTS(int X1, int Y1, int X2, int Y2, TColor32 C) {
   const TRect r = IntersectRect({X1, Y1, X2, Y2}, GetBoundsRect());
   if (r.IsEmpty() || (C >> 24) == 0) return;
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    TColor32* d = GetScanLine(y) + r.Left;
-    for (int i = 0, n = r.Width(); i < n; ++i) d[i] = BlendOver(C, d[i]);
-  }
+  for (int y = r.Top; y < r.Bottom; ++y) BlendSolidSpan(C, GetScanLine(y) + r.Left, r.Width());
   Changed();
 }
 

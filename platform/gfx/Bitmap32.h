@@ -182,5 +182,7 @@ class TBitmap32UpdateScope {
 
 // Composes N pixels of S onto D the way Src's draw mode, combine mode and master alpha say.
 void CombineSpan(const TBitmap32& Src, const TColor32* S, TColor32* D, int N);
+// C blended over N pixels, each exactly BlendOver(C, pixel).
+void BlendSolidSpan(TColor32 C, TColor32* D, int N);
 
 }  // namespace kw

@@ -5,13 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/gfx/Blend.h"
@@ -43,95 +36,13 @@ const TBitmap32& BlendSource() {
   return Source;
 }
 
-// One colour blended over a span of opaque pixels, exactly as BlendOver does it:
-// per channel t = c * a + d * (255 - a) + 128, then (t + t / 256) / 256. The colour's part
-// is worked out once. Blocks holding a pixel that is not opaque take the scalar blend.
-// Returns how many pixels were done (whole blocks).
-#if defined(__SSE2__)
-int BlendSolidSse2(TColor32 C, TColor32* D, int N) {
-  const std::uint32_t a = C >> 24;
-  const auto part = [&](int Shift) { return static_cast<std::int16_t>(((C >> Shift) & 0xFF) * a + 128); };
-  const __m128i k = _mm_setr_epi16(part(0), part(8), part(16), 0, part(0), part(8), part(16), 0);
-  const __m128i m = _mm_set1_epi16(static_cast<std::int16_t>(255 - a));
-  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
-  int i = 0;
-  for (; i + 4 <= N; i += 4) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
-      for (int j = i; j < i + 4; ++j) D[j] = BlendOver(C, D[j]);
-      continue;
-    }
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), m), k);
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), m), k);
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i), _mm_or_si128(_mm_packus_epi16(lo, hi), amask));
-  }
-  return i;
-}
-#endif
-
-#if defined(__x86_64__)
-// The same, eight pixels at a time where the processor has AVX2.
-__attribute__((target("avx2"))) int BlendSolidAvx2(TColor32 C, TColor32* D, int N) {
-  const std::uint32_t a = C >> 24;
-  const auto part = [&](int Shift) { return static_cast<std::int16_t>(((C >> Shift) & 0xFF) * a + 128); };
-  const __m256i k = _mm256_setr_epi16(part(0), part(8), part(16), 0, part(0), part(8), part(16), 0, part(0), part(8),
-                                      part(16), 0, part(0), part(8), part(16), 0);
-  const __m256i m = _mm256_set1_epi16(static_cast<std::int16_t>(255 - a));
-  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm256_setzero_si256();
-  int i = 0;
-  for (; i + 8 <= N; i += 8) {
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + i));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, amask), amask)) != -1) {
-      for (int j = i; j < i + 8; ++j) D[j] = BlendOver(C, D[j]);
-      continue;
-    }
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), m), k);
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), m), k);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(D + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), amask));
-  }
-  return i;
-}
-
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-// C blended over the row, pixel for pixel BlendOver(C, pixel).
-void BlendRow(TColor32* D, int N, TColor32 C) {
-  const std::uint32_t a = C >> 24;
-  if (a == 0) return;
-  if (a == 255) {
-    std::fill_n(D, N, C);
-    return;
-  }
-  int i = 0;
-#if defined(__x86_64__)
-  if (kHasAvx2) i = BlendSolidAvx2(C, D, N);
-#endif
-#if defined(__SSE2__)
-  i += BlendSolidSse2(C, D + i, N - i);
-#endif
-  for (; i < N; ++i) D[i] = BlendOver(C, D[i]);
-}
-
-// Blended fill of R, pixel for pixel what FillRectTS gives.
-void BlendFill(TBitmap32& B, const TRect& R, TColor32 C) {
-  const TRect r = IntersectRect(R, B.GetBoundsRect());
-  if (r.IsEmpty() || (C >> 24) == 0) return;
-  for (int y = r.Top; y < r.Bottom; ++y) BlendRow(B.GetScanLine(y) + r.Left, r.Width(), C);
-  B.Changed();
-}
-
 // An anti-aliased border line. Lines along a row or a column between whole pixels cover each
 // pixel fully, so they are blended spans; any other line is left to LineAS.
 void BorderLine(TBitmap32& B, int X1, int Y1, int X2, int Y2, TColor32 C) {
   if (Y1 == Y2 && X2 > X1)
-    BlendFill(B, TRect(X1, Y1, X2, Y1 + 1), C);
+    B.FillRectTS(X1, Y1, X2, Y1 + 1, C);
   else if (X1 == X2 && Y2 > Y1)
-    BlendFill(B, TRect(X1, Y1, X1 + 1, Y2), C);
+    B.FillRectTS(X1, Y1, X1 + 1, Y2, C);
   else
     return B.LineAS(X1, Y1, X2, Y2, C);
   B.Changed();  // as LineAS reports even a line that misses the bitmap
@@ -167,7 +78,7 @@ void GradientBand(TBitmap32& B, bool Horz, std::int64_t Lo, std::int64_t Len, TC
     }
   } else {
     for (std::int64_t y = from; y < to; ++y)
-      BlendRow(B.GetScanLine(static_cast<int>(y)), B.GetWidth(), colourAt(y - Lo));
+      BlendSolidSpan(colourAt(y - Lo), B.GetScanLine(static_cast<int>(y)), B.GetWidth());
   }
 }
 
@@ -225,7 +136,7 @@ void TKwSkinCustomPanel::DrawBody(TBitmap32* B) {
     TKwDPIScope dpi(this);
     TBitmap32* image =
         FBackgroundImage.empty() ? nullptr : TKwSkinResManagerObj()->GetImageByName(FBackgroundImage, true);
-    if (FAlpha > 0) BlendFill(*B, B->GetBoundsRect(), WithAlpha(FColor, pathA ? 255 : FAlpha));
+    if (FAlpha > 0) B->FillRectTS(0, 0, B->GetWidth(), B->GetHeight(), WithAlpha(FColor, pathA ? 255 : FAlpha));
     if (image) {
       if (FBackgroundFillType == ftNormal)
         BlendBitmapAt(*B, GetDPIScaledPixels(this, FBackgroundOffsetX), GetDPIScaledPixels(this, FBackgroundOffsetY),
@@ -368,7 +279,7 @@ void TKwSkinBorderPanel::DrawBody(TBitmap32* B) {
   const int W = B->GetWidth(), H = B->GetHeight();
   if (!GetTransparent()) {
     DrawParentImage(this, B, GetBoundsRect());
-    BlendFill(*B, TRect(2, 2, W - 2, H - 2), WithAlpha(GetColor(), GetAlpha()));
+    B->FillRectTS(2, 2, W - 2, H - 2, WithAlpha(GetColor(), GetAlpha()));
   }
   if (!GetBackgroundImage().empty()) TKwSkinCustomPanel::DrawBody(B);
   // Only a 2-pixel edge (scaled) of the frame picture reaches the control, so the picture is
