@@ -7,12 +7,14 @@
 //   button, a press on a drop-down button) and writes those frames to gallery-hover.png,
 //   gallery-pressed.png, gallery-clicked.png, gallery-dropdown.png and gallery-animate.png (the
 //   animate button part way through its hover), then renders a second
-//   copy of the form at 144 pixels per inch to gallery@2x.png. Every path written is printed.
+//   copy of the form at 144 pixels per inch to gallery@2x.png, and then renders every page of
+//   the other subsystems (GalleryPage.h) at 96 and at 144. Every path written is printed.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "drivers/headless/HeadlessDriver.h"
+#include "examples/gallery/GalleryPage.h"
 #include "drivers/select/PlatformDriver.h"
 #include "platform/codecs/PngImage.h"
 #include "platform/gfx/Polygons.h"
@@ -309,6 +311,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gallery: no picture of the form at 144 pixels per inch\n");
     return 1;
   }
+
+  // The other subsystems' pages, each at both resolutions.
+  bool pagesOk = RenderGalleryPages(headless, 96);
+  gActiveHighDPI = true;
+  pagesOk = RenderGalleryPages(headless, 144) && pagesOk;
+  gActiveHighDPI = false;
+  if (!pagesOk) return 1;
 
   SetApplication(nullptr);
   return 0;
