@@ -68,6 +68,12 @@ std::string TagName(std::string_view Tag) {
 
 bool IsSpace(char C) { return C == ' ' || C == '\t'; }
 
+// An exact copy of Src: the pixel height carries over, not only the size in points.
+void CopyFont(TFont& Dst, const TFont& Src) {
+  Dst.SetPixelsPerInch(Src.GetPixelsPerInch());
+  Dst.Assign(const_cast<TFont*>(&Src));
+}
+
 // A whole number, or nothing.
 std::optional<int> ParseInt(std::string_view S) {
   int v = 0;
@@ -114,14 +120,14 @@ std::optional<TColor> ParseTagColor(const std::string& V) {
 class TCanvasState {
  public:
   explicit TCanvasState(TKwHtmlCanvas& C) : FC(C) {
-    FFont.Assign(&C.Font());
+    CopyFont(FFont, C.Font());
     FBrushColor = C.Brush().GetColor();
     FBrushStyle = C.Brush().GetStyle();
     FPenColor = C.Pen().GetColor();
     FPenWidth = C.Pen().GetWidth();
   }
   ~TCanvasState() {
-    FC.Font().Assign(&FFont);
+    CopyFont(FC.Font(), FFont);
     FC.Brush().SetColor(FBrushColor);
     FC.Brush().SetStyle(FBrushStyle);
     FC.Pen().SetColor(FPenColor);
@@ -304,13 +310,13 @@ class THtmlPass {
         if (c2 == 'L' && !closing) {
           if (Calc == htmlShow || Calc == htmlHyperLink) CurLeft = 0;
         } else if (closing) {
-          if (IsLink && OldFont) f.Assign(OldFont.get());
+          if (IsLink && OldFont) CopyFont(f, *OldFont);
           IsLink = false;
           OldFont.reset();
         } else if (HasAttribute(T, "HREF")) {
           if (!IsLink) {
             OldFont = std::make_unique<TFont>();
-            OldFont->Assign(&f);
+            CopyFont(*OldFont, f);
           }
           IsLink = true;
           if (!Selected) f.SetColor(clBlue);
@@ -402,7 +408,7 @@ struct TMeasureCanvas {
   explicit TMeasureCanvas(const TFont& Font) {
     Bitmap.SetSize(1, 1);
     Canvas.SetBitmap(&Bitmap);
-    Canvas.GetFont()->Assign(const_cast<TFont*>(&Font));
+    CopyFont(*Canvas.GetFont(), Font);
     Canvas.GetFont()->SetStyle(TFontStyles{});
     Canvas.GetBrush()->SetStyle(bsClear);
   }
@@ -684,7 +690,7 @@ void TKwSkinCustomHtmlLabel::DrawMarkup(TCanvas& Canvas, const TRect& R, TOwnerD
 void TKwSkinCustomHtmlLabel::PaintText(TBitmap32* B) {
   TCanvas canvas;
   canvas.SetBitmap(B);
-  canvas.GetFont()->Assign(GetFont());
+  CopyFont(*canvas.GetFont(), *GetFont());
   canvas.GetFont()->SetStyle(TFontStyles{});
   canvas.GetBrush()->SetStyle(bsClear);
   ComputeLayoutRect(canvas);

@@ -43,6 +43,7 @@ class TRecordingCanvas : public TKwHtmlCanvas {
       s += buf;
     }
     Runs.push_back(s + " " + Text);
+    Heights.push_back(F.GetHeight());
   }
   void Line(int X1, int Y1, int X2, int Y2) override {
     Lines.push_back(std::to_string(X1) + "," + std::to_string(Y1) + "-" + std::to_string(X2) + "," +
@@ -53,6 +54,7 @@ class TRecordingCanvas : public TKwHtmlCanvas {
   TBrush B;
   TPen P;
   std::vector<std::string> Runs, Lines;
+  std::vector<int> Heights;  // the font's pixel height at each run
 };
 
 using TRuns = std::vector<std::string>;
@@ -117,6 +119,26 @@ TEST(HtmlMarkup, RowsToRuns) {
     EXPECT_EQ(canvas.F.GetColor(), clBlack);
     EXPECT_TRUE(canvas.F.GetStyle().Empty());
   }
+}
+
+// At 144 pixels per inch a height of 17 pixels is no whole number of points: a pass must put
+// back the very font it found, and links restore their font exactly.
+TEST(HtmlMarkup, FontsComeBackExactlyAtAnyDensity) {
+  TRecordingCanvas c;
+  c.F.SetPixelsPerInch(144);
+  c.F.SetHeight(-17);
+  Draw("<a href=x>a</a><font size=4>b</font><sub>c</sub>", c);
+  EXPECT_EQ(c.F.GetHeight(), -17);
+  EXPECT_EQ(c.F.GetPixelsPerInch(), 144);
+  TRecordingCanvas d;
+  d.F.SetPixelsPerInch(144);
+  d.F.SetHeight(-17);
+  int w = 0, h = 0;
+  bool on = false;
+  std::string link;
+  HTMLDrawTextEx(d, {0, 0, 200, 100}, {}, "<a href=x>a</a>b", w, h, htmlShow, kHtmlNoMouse, kHtmlNoMouse, on, link,
+                 DefaultSuperSubScriptRatio, clRed, 100);
+  EXPECT_EQ(d.Heights, (std::vector<int>{-17, -17}));
 }
 
 TEST(HtmlMarkup, RulesEndTheirLine) {
