@@ -294,7 +294,7 @@ class THtmlPass {
     }
     if (Calc == htmlShow) {
       if (Trans) C.Brush().SetStyle(bsClear);
-      C.TextOut(x, y, Piece);
+      C.TextOut(x, y, Piece, TSize{w, h});
     }
     CurLeft += w;
   }
@@ -421,8 +421,20 @@ struct TMeasureCanvas {
 // ---- canvas -------------------------------------------------------------------------------
 
 int TKwHtmlBitmapCanvas::TextWidth(std::string_view Text) { return CanvasTextExtent(Font(), Text).cx; }
-int TKwHtmlBitmapCanvas::TextHeight() { return CanvasTextExtent(Font(), "").cy; }
-void TKwHtmlBitmapCanvas::TextOut(int X, int Y, const std::string& Text) { FCanvas.TextOut(X, Y, Text); }
+int TKwHtmlBitmapCanvas::TextHeight() {
+  // Asked for every run and line: measured again only when the font changed.
+  const TFont& f = Font();
+  if (FHeightFont != &f || FHeightRevision != f.GetRevision() || FHeight == 0) {
+    FHeight = CanvasTextExtent(f, "").cy;
+    FHeightFont = &f;
+    FHeightRevision = f.GetRevision();
+  }
+  return FHeight;
+}
+
+void TKwHtmlBitmapCanvas::TextOut(int X, int Y, const std::string& Text, TSize Extent) {
+  FCanvas.TextRect(Bounds(X, Y, Extent.cx, Extent.cy), X, Y, Text);
+}
 void TKwHtmlBitmapCanvas::Line(int X1, int Y1, int X2, int Y2) {
   FCanvas.MoveTo(X1, Y1);
   FCanvas.LineTo(X2, Y2);

@@ -48,8 +48,8 @@ class TKwHtmlCanvas {
   // The text-metric height (ascent + descent) of the current font.
   virtual int TextHeight() = 0;
   // One line of text with its cell's top-left corner at (X, Y); the brush fills the cell
-  // unless it is clear.
-  virtual void TextOut(int X, int Y, const std::string& Text) = 0;
+  // unless it is clear. Extent: the text's width and height as just measured.
+  virtual void TextOut(int X, int Y, const std::string& Text, TSize Extent) = 0;
   // A line with the pen, the end point left out.
   virtual void Line(int X1, int Y1, int X2, int Y2) = 0;
 };
@@ -63,11 +63,15 @@ class TKwHtmlBitmapCanvas : public TKwHtmlCanvas {
   TPen& Pen() override { return *FCanvas.GetPen(); }
   int TextWidth(std::string_view Text) override;
   int TextHeight() override;
-  void TextOut(int X, int Y, const std::string& Text) override;
+  void TextOut(int X, int Y, const std::string& Text, TSize Extent) override;
   void Line(int X1, int Y1, int X2, int Y2) override;
 
  private:
   TCanvas& FCanvas;
+  // The text-metric height of the font at revision FHeightRevision.
+  int FHeight = 0;
+  std::uint32_t FHeightRevision = 0;
+  const TFont* FHeightFont = nullptr;
 };
 
 // ---- text operations --------------------------------------------------------------------

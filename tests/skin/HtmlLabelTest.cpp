@@ -30,7 +30,7 @@ class TRecordingCanvas : public TKwHtmlCanvas {
   TPen& Pen() override { return P; }
   int TextWidth(std::string_view Text) override { return int(Utf8Length(Text)) * F.GetSize(); }
   int TextHeight() override { return 2 * F.GetSize(); }
-  void TextOut(int X, int Y, const std::string& Text) override {
+  void TextOut(int X, int Y, const std::string& Text, TSize) override {
     std::string s = std::to_string(X) + "," + std::to_string(Y) + " " + std::to_string(F.GetSize());
     const TFontStyles st = F.GetStyle();
     if (st.Contains(fsBold)) s += "B";
