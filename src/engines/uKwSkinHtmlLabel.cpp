@@ -677,6 +677,11 @@ void TKwSkinCustomHtmlLabel::Loaded() {
 void TKwSkinCustomHtmlLabel::ComputeLayoutRect(TCanvas& Canvas) {
   const int W = GetClientWidth(), H = GetClientHeight();
   TRect r(0, 0, W, H);
+  // Top-left markup needs no measuring pass.
+  if (GetAlignmentHorizontal() == taLeftJustify && GetAlignmentVertical() == taAlignTop) {
+    FLayoutRect = r;
+    return;
+  }
   int tw = 0, th = 0;
   bool on = false;
   std::string link;
