@@ -260,7 +260,12 @@ class THtmlPass {
   // character) on an empty line.
   std::size_t WrapAt(std::string_view Text) {
     const int avail = R.Right - R.Left;
-    if (!Wrap || avail <= 0 || CurLeft + C.TextWidth(Text) <= avail) return Text.size();
+    // Spaces at the end of a line hang past its edge.
+    const auto fits = [&](std::string_view Piece) {
+      while (!Piece.empty() && Piece.back() == ' ') Piece.remove_suffix(1);
+      return CurLeft + C.TextWidth(Piece) <= avail;
+    };
+    if (!Wrap || avail <= 0 || fits(Text)) return Text.size();
     std::size_t best = 0, first = 0;
     char32_t prev = 0;
     for (std::size_t i = 0; i < Text.size();) {
@@ -269,7 +274,7 @@ class THtmlPass {
       const bool wide = ch >= 0x2E80 || prev >= 0x2E80;
       if (i > 0 && (prev == ' ' || (wide && ch != ' '))) {
         if (first == 0) first = i;
-        if (CurLeft + C.TextWidth(Text.substr(0, i)) > avail) break;
+        if (!fits(Text.substr(0, i))) break;
         best = i;
       }
       prev = ch;

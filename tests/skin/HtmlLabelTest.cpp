@@ -173,6 +173,9 @@ TEST(HtmlMarkup, WrapsAtTheRectangleWidth) {
       {"\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587",
        {"0,0 8 \u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", "0,16 8 \u4E2D\u6587"}},
       {"aaa bbb<br>ccc", {"0,0 8 aaa bbb", "0,16 8 ccc"}},
+      // Spaces at a line's end hang past the edge: ten characters fill the line.
+      {"aaaa bbbbb cc", {"0,0 8 aaaa bbbbb", "0,16 8 cc"}},
+      {"aaaa bbbbb <b>c</b>", {"0,0 8 aaaa bbbbb ", "0,16 8B c"}},
   };
   for (const TMarkupCase& c : cases) {
     SCOPED_TRACE(c.Markup);
@@ -331,6 +334,30 @@ TEST_F(HtmlLabel, ClickOnLinkReportsItsNameByButton) {
     EXPECT_TRUE(clicks.empty());
     delete Form;
   }
+}
+
+// A wrapped label finds its links where the wrapped lines put them.
+TEST_F(HtmlLabel, WrappedLinkIsClickedOnItsOwnLine) {
+  auto* l = MakeLabel("Words before the <a href=Far>far link</a>");
+  const TFont& f = *l->GetFont();
+  l->SetAutoSize(false);
+  l->SetWordWap(true);
+  l->SetBounds(10, 10, CanvasTextExtent(f, "Words before the").cx + 2, 60);
+  Run();
+  std::vector<std::string> clicks;
+  l->SetOnHyperLinkClick([&](TObject*, const std::string& Name) { clicks.push_back(Name); });
+  const int h = CanvasTextExtent(f, "").cy;
+  Drv.Click(l->ClientToScreen({CanvasTextExtent(f, "far").cx / 2, h + h / 2}));
+  Run();
+  EXPECT_EQ(clicks, std::vector<std::string>{"Far"});
+  // Unwrapped, the second line is empty.
+  l->SetWordWap(false);
+  Run();
+  clicks.clear();
+  Drv.Click(l->ClientToScreen({CanvasTextExtent(f, "far").cx / 2, h + h / 2}));
+  Run();
+  EXPECT_TRUE(clicks.empty());
+  delete Form;
 }
 
 TEST_F(HtmlLabel, HoveredLinkTurnsHotAndLeavesClean) {
