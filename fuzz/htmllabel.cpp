@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   canvas.GetFont()->SetSize(9);
   canvas.GetFont()->SetStyle({});
   canvas.GetBrush()->SetStyle(Data[2] & 0x80 ? kw::bsClear : kw::bsSolid);
-  const kw::TRect r{-2, -1, 150, 70};
+  // Narrow rectangles make the wrapping break words and characters.
+  const kw::TRect r{-2, -1, 4 + (Data[1] & 0x3F) * 3, 70};
   for (auto calc : {kw::htmlShow, kw::htmlCalcWidth, kw::htmlCalcHeight, kw::htmlHyperLink}) {
     int w = 0, h = 0;
     bool on = false;
     std::string link;
     kw::HTMLDrawTextEx(&canvas, r, state, text, w, h, calc, mx, my, on, link, kw::DefaultSuperSubScriptRatio, kw::clRed,
-                       100);
+                       100, (Data[2] & 0x40) != 0);
   }
   // Every pass puts the canvas back.
   if (canvas.GetFont()->GetSize() != 9 || !canvas.GetFont()->GetStyle().Empty()) __builtin_trap();
