@@ -675,8 +675,8 @@ bool TKwSkinCustomHtmlLabel::IsSuperSubScriptRatioStored() const {
 }
 
 void TKwSkinCustomHtmlLabel::Loaded() {
+  // The label's loading sizes the control through AdjustBounds, measuring the markup.
   TKwSkinCustomLabel::Loaded();
-  AdjustBounds();
 }
 
 void TKwSkinCustomHtmlLabel::ComputeLayoutRect(TCanvas& Canvas) {
