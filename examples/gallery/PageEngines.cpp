@@ -65,7 +65,7 @@ KW_GALLERY_PAGE(engines) {
   form->SetColor(clWhite);
   form->GetFont()->SetName("Tahoma");
   form->GetFont()->SetSize(9);
-  form->SetBounds(40, 40, 640, 370);
+  form->SetBounds(40, 40, 640, 470);
   const double s = Ctx.PPI / 96.0;
 
   // --- HTML label ---------------------------------------------------------------------------
@@ -144,6 +144,22 @@ KW_GALLERY_PAGE(engines) {
   list += "<font color=#5B6472>" + std::to_string(matches) + " of " + std::to_string(std::size(kCities)) +
           " items match</font>";
   AddHtml(form.get(), 420, 12, list);
+
+  // --- wrapping and the disabled look -------------------------------------------------------
+  AddHtml(form.get(), 16, 340, "<font color=#5B6472>Wrapped to the label's width</font>");
+  auto* wrapped = AddHtml(form.get(), 16, 360,
+                          "Lines break after spaces and between <b>CJK</b> characters: "
+                          "\u8FD9\u662F\u4E00\u6BB5\u4F1A\u5728\u6807\u7B7E\u5BBD\u5EA6\u5904"
+                          "\u81EA\u52A8\u6362\u884C\u7684\u4E2D\u6587\u6587\u5B57, and a "
+                          "<a href=More>link</a> among them.");
+  wrapped->SetAutoSize(false);
+  wrapped->SetWordWap(true);
+  wrapped->SetBounds(16, 360, 360, 64);
+  AddHtml(form.get(), 420, 340, "<font color=#5B6472>Disabled</font>");
+  auto* disabled = AddHtml(form.get(), 420, 360,
+                           "<b>Engraved</b> text, <font color=#2F6FED>tag colours</font> and "
+                           "<br>a <a href=Off>link</a> in the system's colours");
+  disabled->SetEnabled(false);
 
   if (Ctx.PPI != 96) {
     const int w = form->GetClientWidth(), h = form->GetClientHeight();
