@@ -57,6 +57,13 @@ struct TPaintPass {
 };
 TPaintPass gPass;
 
+// Menu windows made layered at creation because their items had just been measured by a
+// skin: the window system never has to change their visual once they are on the screen.
+std::vector<HWND>& LayeredAtCreation() {
+  static std::vector<HWND> list;
+  return list;
+}
+
 TCustomForm* MainForm() {
   TApplication* app = GetApplication();
   return app ? app->GetMainForm() : nullptr;
@@ -91,6 +98,10 @@ LRESULT WindowsHook(int Code, WPARAM W, LPARAM L) {
     return r;
   }
   if (cwp->message != WM_CREATE || !IsMenuWindow(cwp->hwnd)) return r;
+  if (!lCanERASEBKGND) {
+    SetWindowLongPtr(cwp->hwnd, GWL_EXSTYLE, GetWindowLongPtr(cwp->hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    LayeredAtCreation().push_back(cwp->hwnd);
+  }
   const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(cwp->hwnd, GWLP_WNDPROC));
   if (proc != &SkinMenuWndProc) {
     MenuOldWndProc = proc;
@@ -118,11 +129,19 @@ LRESULT SkinMenuWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       gPass = saved;
       // A measured menu whose items were not ours to draw must not keep later frames away.
       lCanERASEBKGND = true;
-      if (owner && IsWindow(Wnd)) owner->PushWindow(Wnd);
+      if (owner && IsWindow(Wnd)) {
+        owner->PushWindow(Wnd);
+      } else if (std::erase(LayeredAtCreation(), Wnd) && IsWindow(Wnd)) {
+        // No skin drew it after all: the platform's own picture shows. Painted at once, as
+        // a paint pass that ends validates whatever it left.
+        SetWindowLongPtr(Wnd, GWL_EXSTYLE, GetWindowLongPtr(Wnd, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+        RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+      }
       return r;
     }
     case WM_NCDESTROY:
       for (TKwSkinMenu* m : LiveMenus()) m->GetMenuWnds()->Remove(Wnd);
+      std::erase(LayeredAtCreation(), Wnd);
       if (gPass.Wnd == Wnd) gPass.Owner = nullptr;
       break;
     default: break;
@@ -498,6 +517,7 @@ void TKwSkinMenu::PaintMenuItem(TMenuItem* Item, TBitmap32* Buffer, TOwnerDrawSt
   SetDPIScaledFont(MainForm(), &font);
   if (!enabled) font.SetColor(kDisabledTextColor);
   if (Item->GetDefault()) font.SetStyle(font.GetStyle() + TFontStyles{fsBold});
+  if (gMenuFontQuality < 0) font.SetQuality(fqNonAntialiased);
 
   // Highlight, then the check mark or the submenu arrow. A selected item that cannot be
   // chosen keeps its normal look, marks included.
@@ -604,6 +624,7 @@ void TKwSkinMenu::PushWindow(HWND Wnd) {
   SIZE size{w, h};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   UpdateLayeredWindow(Wnd, nullptr, &pos, &size, rec->PushDC, &src, 0, &blend, ULW_ALPHA);
+  std::erase(LayeredAtCreation(), Wnd);
 }
 
 // ---- published properties -------------------------------------------------------------------

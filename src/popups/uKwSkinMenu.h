@@ -20,8 +20,7 @@
 
 namespace kw {
 
-// Anti-aliasing level asked of the text renderer for item texts (the renderer always
-// anti-aliases; a negative level asks for plain text).
+// Anti-aliasing level of item texts: 0 and above anti-aliased, negative plain.
 extern std::int32_t gMenuFontQuality;
 // False between the measuring of a menu and its first owner-drawn item: the menu window then
 // neither erases its background nor paints its frame.

@@ -461,6 +461,33 @@ TEST_F(SkinMenu, FreedWhileTheMenuRuns) {
   }
 }
 
+// A menu of another form, whose items no skin draws, shows the platform's own picture even
+// when a measure left the erase switch off (a menu-bar item the skin measured, not drew).
+TEST_F(SkinMenu, MenuNoSkinDrawsStaysVisible) {
+  auto* other = new TForm(GetApplication());
+  auto* plain = new TPopupMenu(other);
+  auto* item = new TMenuItem(other);
+  item->SetCaption("&Plain");
+  plain->GetItems()->Add(item);
+  lCanERASEBKGND = false;
+  static std::unique_ptr<TBitmap32> shot;
+  static THeadlessDriver* drv;
+  drv = &Drv;
+  shot.reset();
+  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR Id, DWORD) {
+    KillTimer(nullptr, Id);
+    if (TMenuLoop* l = TMenuLoop::Current()) shot = drv->SnapshotWindow(l->GetLevelWindow(0));
+  });
+  Drv.QueueAdvance(20);
+  Drv.KeyPress(VK_ESCAPE);
+  plain->Popup(300, 250);
+  ASSERT_TRUE(shot);
+  // The platform's white menu surface, not an empty layered window.
+  EXPECT_TRUE(Near(shot->GetPixel(shot->GetWidth() / 2, shot->GetHeight() - 3), 0xFFFFFFFF));
+  EXPECT_TRUE(lCanERASEBKGND);
+  shot.reset();
+}
+
 // Items that draw themselves already are left alone; an item added later is taken over; an
 // item freed is forgotten.
 TEST_F(SkinMenu, TakesOverItemsOfItsOwnerOnly) {
