@@ -40,6 +40,7 @@ struct TScene {
   std::vector<int> Heights;
   int Width = 0, Height = 0;
   int Selected = 0;
+  int Paints = 0;
 
   explicit TScene(int N) {
     gScene = this;
@@ -52,6 +53,7 @@ struct TScene {
       Menu->GetItems()->Add(it);
       Items.push_back(it);
     }
+    Skin->SetupMenuItems();
     WNDCLASS wc;
     wc.lpfnWndProc = &Proc;
     wc.lpszClassName = kMenuWindowClass;
@@ -79,6 +81,7 @@ struct TScene {
       return 0;
     }
     if (Msg != WM_PAINT || !gScene) return DefWindowProc(Wnd, Msg, W, L);
+    ++gScene->Paints;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(Wnd, ps);
     TCanvas c;
@@ -124,6 +127,7 @@ void BM_OpenMenu_Ours(benchmark::State& State) {
     DestroyWindow(w);
   }
   State.counters["pixels"] = double(s.Width) * s.Height;
+  State.counters["paints"] = benchmark::Counter(s.Paints, benchmark::Counter::kAvgIterations);
 }
 
 void BM_OpenMenu_Ref(benchmark::State& State) {
@@ -140,6 +144,7 @@ void BM_HoverChange_Ours(benchmark::State& State) {
     InvalidateRect(w, nullptr, TRUE);
     UpdateWindow(w);
   }
+  State.counters["paints"] = benchmark::Counter(s.Paints, benchmark::Counter::kAvgIterations);
   DestroyWindow(w);
 }
 

@@ -13,14 +13,13 @@
 namespace kw {
 
 KW_GALLERY_PAGE(checkradio) {
+  // Laid out at 96 pixels per inch, then scaled as a whole, as a form file would be.
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption("Check and radio boxes");
-  form->SetBounds(Ctx.Scale(40), Ctx.Scale(40), Ctx.Scale(460), Ctx.Scale(300));
+  form->SetBounds(40, 40, 460, 300);
   form->SetColor(0xFFFFFF);
-  form->Show();
-  const int rowH = Ctx.Scale(26), w = Ctx.Scale(190), h = Ctx.Scale(20);
   auto place = [&](TKwSkinCustomControl* C, int Col, int Row) {
-    C->SetBounds(Ctx.Scale(20) + Col * Ctx.Scale(210), Ctx.Scale(16) + Row * rowH, w, h);
+    C->SetBounds(20 + Col * 210, 16 + Row * 26, 190, 20);
     C->SetParent(form.get());
   };
   auto check = [&](const char* Caption, int Row, bool Checked) {
@@ -55,11 +54,18 @@ KW_GALLERY_PAGE(checkradio) {
   radio("Group 2: landscape", 5, 2, false);
   radio("Group 2: disabled", 6, 2, false)->SetEnabled(false);
 
+  if (Ctx.PPI != 96) {
+    const int w = form->GetClientWidth(), h = form->GetClientHeight();
+    form->ScaleControlsForDpi(Ctx.PPI);
+    form->SetClientWidth(Ctx.Scale(w));
+    form->SetClientHeight(Ctx.Scale(h));
+  }
+  form->Show();
   THeadlessDriver& drv = *Ctx.Driver;
-  drv.MoveMouse(hot->ClientToScreen({Ctx.Scale(8), h / 2}));
+  drv.MoveMouse(hot->ClientToScreen({Ctx.Scale(8), hot->GetHeight() / 2}));
   drv.RunUntilIdle();
   Ctx.SnapWindow(form->GetHandle(), "boxes");
-  drv.MoveMouse(hotRadio->ClientToScreen({Ctx.Scale(8), h / 2}));
+  drv.MoveMouse(hotRadio->ClientToScreen({Ctx.Scale(8), hotRadio->GetHeight() / 2}));
   drv.RunUntilIdle();
   Ctx.SnapWindow(form->GetHandle(), "radio-hot");
   Ctx.RestPointer();

@@ -50,8 +50,20 @@ void AddIcon(TImageList* Images, TColor32 Color) {
 KW_GALLERY_PAGE(menus) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption("Skinned menus");
-  form->SetBounds(Ctx.Scale(40), Ctx.Scale(40), Ctx.Scale(520), Ctx.Scale(400));
+  form->SetBounds(40, 40, 520, 400);
+  if (Ctx.PPI != 96) {
+    const int w = form->GetClientWidth(), h = form->GetClientHeight();
+    form->ScaleControlsForDpi(Ctx.PPI);
+    form->SetClientWidth(Ctx.Scale(w));
+    form->SetClientHeight(Ctx.Scale(h));
+  }
   form->Show();
+  // Menus scale with the application's main form: this page's form is it while it shows.
+  struct TMainFormScope {
+    TCustomForm* Saved = GetApplication()->GetMainForm();
+    ~TMainFormScope() { GetApplication()->SetMainForm(Saved); }
+  } mainForm;
+  GetApplication()->SetMainForm(form.get());
   auto* skin = new TKwSkinMenu(form.get());
   // The default skin's highlight is a light tint: the hovered text stays dark on it.
   skin->GetHotFont()->SetColor(0x29231F);

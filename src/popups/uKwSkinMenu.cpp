@@ -186,18 +186,21 @@ TMenuWndRec::~TMenuWndRec() {
   if (PushBitmap) DeleteObject(PushBitmap);
 }
 
-TMenuWndRec* TMenuWnds::Add(HWND Handle, std::unique_ptr<TBitmap32> Buffer, const TBitmap32& Background) {
+TMenuWndRec* TMenuWnds::Add(HWND Handle, std::unique_ptr<TBitmap32> Buffer, std::unique_ptr<TBitmap32> Background) {
   auto rec = std::make_unique<TMenuWndRec>();
   rec->Handle = Handle;
   rec->hBit = std::move(Buffer);
-  rec->BgBmp32 = std::make_unique<TBitmap32>();
-  rec->BgBmp32->Assign(const_cast<TBitmap32*>(&Background));
+  rec->BgBmp32 = std::move(Background);
   FList.push_back(std::move(rec));
   return FList.back().get();
 }
 
 TBitmap32* TMenuWnds::GetHBITMAP(HWND Handle) {
-  std::erase_if(FList, [](const auto& R) { return !IsWindow(R->Handle) || !IsWindowVisible(R->Handle); });
+  for (std::size_t i = 0; i < FList.size();)
+    if (!IsWindow(FList[i]->Handle) || !IsWindowVisible(FList[i]->Handle))
+      Retire(i);
+    else
+      ++i;
   if (TMenuWndRec* r = Find(Handle)) {
     RECT wr;
     GetWindowRect(Handle, wr);
@@ -205,6 +208,25 @@ TBitmap32* TMenuWnds::GetHBITMAP(HWND Handle) {
     Remove(Handle);
   }
   return nullptr;
+}
+
+void TMenuWnds::Retire(std::size_t Index) {
+  // The last entry given up is kept: the same menu opened again has the same size.
+  FSpare = std::move(FList[Index]);
+  FSpare->Handle = nullptr;
+  FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(Index));
+}
+
+std::unique_ptr<TMenuWndRec> TMenuWnds::TakeSpare(int Width, int Height, const std::string& BgKey) {
+  if (!FSpare || FSpare->hBit->GetWidth() != Width || FSpare->hBit->GetHeight() != Height || FSpare->BgKey != BgKey)
+    return nullptr;
+  return std::move(FSpare);
+}
+
+TMenuWndRec* TMenuWnds::Reuse(HWND Handle, std::unique_ptr<TMenuWndRec> Rec) {
+  Rec->Handle = Handle;
+  FList.push_back(std::move(Rec));
+  return FList.back().get();
 }
 
 TBitmap32* TMenuWnds::GetBgPng(HWND Handle) {
@@ -219,10 +241,17 @@ TMenuWndRec* TMenuWnds::Find(HWND Handle) {
 }
 
 void TMenuWnds::Remove(HWND Handle) {
-  std::erase_if(FList, [Handle](const auto& R) { return R->Handle == Handle; });
+  for (std::size_t i = 0; i < FList.size(); ++i)
+    if (FList[i]->Handle == Handle) {
+      Retire(i);
+      return;
+    }
 }
 
-void TMenuWnds::Clear() { FList.clear(); }
+void TMenuWnds::Clear() {
+  FList.clear();
+  FSpare.reset();
+}
 
 // ---- TKwSkinMenu: setup ---------------------------------------------------------------------
 
@@ -437,15 +466,28 @@ HWND TKwSkinMenu::ResetWnd(TMenuItem* Item, TCanvas* ACanvas, TRect& R) {
 TMenuWndRec* TKwSkinMenu::BufferFor(HWND Wnd, const TRect& R) {
   if (FMenuWnds->GetHBITMAP(Wnd)) return FMenuWnds->Find(Wnd);
   const int BW = MenuScaledPixels(FBorderWidth);
-  auto buffer = std::make_unique<TBitmap32>(R.Width(), R.Height());
-  buffer->Clear(0);
-  TBitmap32 bg(std::max(0, R.Width() - 2 * BW), std::max(0, R.Height() - 2 * BW));
-  bg.Clear(0);
-  if (TBitmap32* src = TKwSkinResManagerObj()->GetImageByName(Fmenu_bk, true)) StretchBitmap(src, &bg, true);
-  bg.SetDrawMode(dmOpaque);
+  // What the background depends on besides the size.
+  const std::string key = Fmenu_bk + "|" + std::to_string(gResVersion) + "|" + std::to_string(BW) + "|" +
+                          std::to_string(GetDPIScaleValue(nullptr));
+  if (auto spare = FMenuWnds->TakeSpare(R.Width(), R.Height(), key)) {
+    // The buffers of the menu shown last time: only the pixels start over.
+    spare->hBit->Draw(BW, BW, *spare->BgBmp32);
+    return FMenuWnds->Reuse(Wnd, std::move(spare));
+  }
+  auto bg = std::make_unique<TBitmap32>(std::max(0, R.Width() - 2 * BW), std::max(0, R.Height() - 2 * BW));
+  if (TBitmap32* src = TKwSkinResManagerObj()->GetImageByName(Fmenu_bk, true)) StretchBitmap(src, bg.get(), true);
+  bg->SetDrawMode(dmOpaque);
   // The frame ring and the gaps no item covers show the background from the start.
-  buffer->Draw(BW, BW, bg);
-  return FMenuWnds->Add(Wnd, std::move(buffer), bg);
+  auto buffer = std::make_unique<TBitmap32>();
+  if (BW == 0 && bg->GetWidth() == R.Width() && bg->GetHeight() == R.Height()) {
+    buffer->Assign(bg.get());
+  } else {
+    buffer->SetSize(R.Width(), R.Height());
+    buffer->Draw(BW, BW, *bg);
+  }
+  TMenuWndRec* rec = FMenuWnds->Add(Wnd, std::move(buffer), std::move(bg));
+  rec->BgKey = key;
+  return rec;
 }
 
 void TKwSkinMenu::PaintMenuItemBg(TMenuWndRec& Rec, const TRect& ARect) {

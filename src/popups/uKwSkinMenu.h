@@ -9,6 +9,7 @@
 //                    composed picture once per paint pass
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/classes/Classes.h"
@@ -45,12 +46,13 @@ struct TMenuWndRec {
   // The premultiplied copy handed to the window system, kept between pushes.
   HBITMAP PushBitmap = nullptr;
   HDC PushDC = nullptr;
+  std::string BgKey;  // the picture, image set, inset and scale the background was made for
 };
 
 class TMenuWnds : public TObject {
  public:
-  // Stores a new entry: the handle, the buffer and a copy of the given background.
-  TMenuWndRec* Add(HWND Handle, std::unique_ptr<TBitmap32> Buffer, const TBitmap32& Background);
+  // Stores a new entry: the handle, the buffer and the background, both owned from now on.
+  TMenuWndRec* Add(HWND Handle, std::unique_ptr<TBitmap32> Buffer, std::unique_ptr<TBitmap32> Background);
   // The buffer of a window, after dropping every entry whose window is gone or hidden; also
   // dropped (so made again) is the window's own entry when the window's size changed.
   TBitmap32* GetHBITMAP(HWND Handle);
@@ -61,9 +63,14 @@ class TMenuWnds : public TObject {
   void Clear();
   int GetCount() const { return static_cast<int>(FList.size()); }
   TMenuWndRec* GetItem(int Index) const { return FList[Index].get(); }
+  // The entry dropped last, when its buffers fit a window of this size and background.
+  std::unique_ptr<TMenuWndRec> TakeSpare(int Width, int Height, const std::string& BgKey);
+  TMenuWndRec* Reuse(HWND Handle, std::unique_ptr<TMenuWndRec> Rec);
 
  private:
+  void Retire(std::size_t Index);
   std::vector<std::unique_ptr<TMenuWndRec>> FList;
+  std::unique_ptr<TMenuWndRec> FSpare;
 };
 
 class TKwSkinMenu : public TComponent {

@@ -392,9 +392,8 @@ TEST_F(SkinMenu, BuffersFollowTheirWindows) {
   HWND a = CreateWindowEx(WS_EX_TOOLWINDOW, "MnuTestWnd", "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr);
   HWND b = CreateWindowEx(WS_EX_TOOLWINDOW, "MnuTestWnd", "", WS_POPUP | WS_VISIBLE, 10, 200, 100, 80, nullptr);
   TMenuWnds wnds;
-  TBitmap32 bg(100, 80);
-  wnds.Add(a, std::make_unique<TBitmap32>(100, 80), bg);
-  wnds.Add(b, std::make_unique<TBitmap32>(100, 80), bg);
+  wnds.Add(a, std::make_unique<TBitmap32>(100, 80), std::make_unique<TBitmap32>(100, 80));
+  wnds.Add(b, std::make_unique<TBitmap32>(100, 80), std::make_unique<TBitmap32>(100, 80));
   EXPECT_NE(wnds.GetHBITMAP(a), nullptr);
   SetWindowPos(a, nullptr, 0, 0, 100, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_EQ(wnds.GetHBITMAP(a), nullptr);
