@@ -209,6 +209,7 @@ KW_PUBLISHED(TKwSkinCheckBox, TCustomPaintBox32) {
   Property("Action", &C::GetAction, &C::SetAction);
   Property("BiDiMode", &C::GetBiDiMode, &C::SetBiDiMode).Default(bdLeftToRight);
   Property("ParentBiDiMode", &C::GetParentBiDiMode, &C::SetParentBiDiMode).Default(true);
+  Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
   Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   Event("OnDragDrop", &C::GetOnDragDrop, &C::SetOnDragDrop);
   Event("OnDragOver", &C::GetOnDragOver, &C::SetOnDragOver);

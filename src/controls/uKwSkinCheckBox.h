@@ -55,6 +55,9 @@ class TKwSkinCheckBox : public TKwSkinCustomControl {
   void SetBiDiMode(TBiDiMode Value);
   bool GetParentBiDiMode() const { return FParentBiDiMode; }
   void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
+  // Stored for form files; the platform's hints follow ShowHint alone.
+  bool GetParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value) { FParentShowHint = Value; }
   // The action runs on click and its Checked shows on the box.
   TBasicAction* GetAction() const { return TKwSkinCustomControl::GetAction(); }
   void SetAction(TBasicAction* Value);
@@ -81,6 +84,7 @@ class TKwSkinCheckBox : public TKwSkinCustomControl {
   TNotifyEvent FOnChanged;
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FParentBiDiMode = true;
+  bool FParentShowHint = true;
   bool FSpaceDown = false;  // Space went down on the box; its release toggles
   std::unique_ptr<TKwCheckedActionLink> FCheckedLink;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -200,6 +200,7 @@ KW_PUBLISHED(TKwSkinRadioBox, TCustomPaintBox32) {
   Property("Action", &R::GetAction, &R::SetAction);
   Property("BiDiMode", &R::GetBiDiMode, &R::SetBiDiMode).Default(bdLeftToRight);
   Property("ParentBiDiMode", &R::GetParentBiDiMode, &R::SetParentBiDiMode).Default(true);
+  Property("ParentShowHint", &R::GetParentShowHint, &R::SetParentShowHint).Default(true);
   Property("TabStop", &R::GetTabStop, &R::SetTabStop).Default(true);
   Event("OnDragDrop", &R::GetOnDragDrop, &R::SetOnDragDrop);
   Event("OnDragOver", &R::GetOnDragOver, &R::SetOnDragOver);

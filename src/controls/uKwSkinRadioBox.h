@@ -26,6 +26,9 @@ class TKwSkinRadioBox : public TKwSkinCustomControl {
   void SetBiDiMode(TBiDiMode Value);
   bool GetParentBiDiMode() const { return FParentBiDiMode; }
   void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
+  // Stored for form files; the platform's hints follow ShowHint alone.
+  bool GetParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value) { FParentShowHint = Value; }
   // The action runs on click and its Checked shows on the box.
   TBasicAction* GetAction() const { return TKwSkinCustomControl::GetAction(); }
   void SetAction(TBasicAction* Value);
@@ -56,6 +59,7 @@ class TKwSkinRadioBox : public TKwSkinCustomControl {
   TNotifyEvent FOnChanged;
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FParentBiDiMode = true;
+  bool FParentShowHint = true;
   std::unique_ptr<TKwCheckedActionLink> FCheckedLink;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
