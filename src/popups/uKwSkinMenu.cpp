@@ -375,19 +375,20 @@ void TKwSkinMenu::CleanupMenuItem(TMenuItem* Item) {
 
 void TKwSkinMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (GetComponentState().Contains(csDestroying)) return;
-  if (GetComponentState().Contains(csDesigning)) {
-    if (Operation == opInsert)
-      if (auto* m = dynamic_cast<TMenu*>(AComponent)) m->SetOwnerDraw(true);
-    return;
-  }
   if (Operation == opRemove) {
-    // A component being destroyed is no longer its full type: find it by address.
+    // Also while the owner tears everything down: a component being destroyed is no longer
+    // its full type, so it is found by address.
     for (TMenuItem* item : FMenuItemList)
       if (static_cast<TComponent*>(item) == AComponent) {
         CleanupMenuItem(item);
         break;
       }
+    return;
+  }
+  if (GetComponentState().Contains(csDestroying)) return;
+  if (GetComponentState().Contains(csDesigning)) {
+    if (Operation == opInsert)
+      if (auto* m = dynamic_cast<TMenu*>(AComponent)) m->SetOwnerDraw(true);
     return;
   }
   if (auto* item = dynamic_cast<TMenuItem*>(AComponent)) SetupMenuItem(item);
