@@ -511,6 +511,7 @@ struct TMenuLoop::TLevel {
   int ScrollDir = 0;  // pointer resting on an arrow: -1 up, 1 down
   int TextWidth = 0;
   int ShortCutWidth = 0;
+  int Padding = TMenuMetrics::Padding;  // above the first and below the last item
 };
 
 namespace {
@@ -640,6 +641,17 @@ TMenuItem* TMenuLoop::GetSelected(int Level) const {
   return l.Selected >= 0 ? l.Items[l.Selected] : nullptr;
 }
 
+bool TMenuLoop::GetScrollBands(HWND Wnd, TRect& Up, TRect& Down, bool& CanUp, bool& CanDown) {
+  TLevel* l = LevelOf(Wnd);
+  if (!l || !l->Scrollable) return false;
+  const int h = TMenuMetrics::ScrollHeight;
+  Up = {0, 0, l->Width, h};
+  Down = {0, l->ViewHeight - h, l->Width, l->ViewHeight};
+  CanUp = l->ScrollPos > 0;
+  CanDown = l->ScrollPos < l->ContentHeight - (l->ViewHeight - 2 * h);
+  return true;
+}
+
 TMenuLoop::TLevel* TMenuLoop::LevelOf(HWND Wnd) {
   for (auto& l : FLevels)
     if (l->Wnd == Wnd) return l.get();
@@ -667,7 +679,12 @@ void TMenuLoop::Layout(TLevel& L) {
   L.ShortCutWidth = scW;
   int width = TMenuMetrics::GlyphWidth + textW + (scW ? 24 + scW : 0) + TMenuMetrics::ArrowWidth;
   width = std::max(width, 120);
-  int y = TMenuMetrics::Padding;
+  // Items that measure themselves bring their own margins, as a skin drawing the whole
+  // window needs: the level then has no padding of its own.
+  const bool selfMeasured = std::all_of(L.Items.begin(), L.Items.end(),
+                                        [](TMenuItem* I) { return static_cast<bool>(I->GetOnMeasureItem()); });
+  L.Padding = selfMeasured ? 0 : TMenuMetrics::Padding;
+  int y = L.Padding;
   for (TMenuItem* it : L.Items) {
     int w = width, h = it->IsLine() ? TMenuMetrics::LineHeight : TMenuMetrics::ItemHeight;
     if (it->IsOwnerDraw()) {
@@ -682,7 +699,7 @@ void TMenuLoop::Layout(TLevel& L) {
   canvas.SetHandle(nullptr);
   ReleaseDC(nullptr, dc);
   L.Width = width;
-  L.ContentHeight = y + TMenuMetrics::Padding;
+  L.ContentHeight = y + L.Padding;
 }
 
 TRect TMenuLoop::ItemRect(const TLevel& L, int Index) const {
@@ -739,7 +756,7 @@ void TMenuLoop::OpenLevel(TMenuItem* Parent, TPoint At, TPopupAlignment Alignmen
   if (Exclude) {
     // A submenu sits right of its item, or left of the parent menu when there is no room.
     x = Exclude->Right - 2;
-    y = At.Y - TMenuMetrics::Padding - b;
+    y = At.Y - lv->Padding - b;
     if (x + outerW > work.Right) x = Exclude->Left - outerW + 2;
   } else if (Alignment == paRight) {
     x -= outerW;

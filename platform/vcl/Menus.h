@@ -260,6 +260,9 @@ class TMenuLoop {
   int GetLevelCount() const;
   HWND GetLevelWindow(int Level) const;
   TMenuItem* GetSelected(int Level) const;
+  // The scroll arrow bands of a menu window taller than the work area (client coordinates),
+  // and whether each can scroll further; false for a window that does not scroll.
+  bool GetScrollBands(HWND Wnd, TRect& Up, TRect& Down, bool& CanUp, bool& CanDown);
 
   struct TLevel;
 
