@@ -312,7 +312,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The other subsystems' pages, each at both resolutions.
+  // The other subsystems' pages, each at both resolutions, on an empty screen: pictures of a
+  // page's popups show nothing of the main form behind them.
+  form->Hide();
   bool pagesOk = RenderGalleryPages(headless, 96);
   gActiveHighDPI = true;
   pagesOk = RenderGalleryPages(headless, 144) && pagesOk;
