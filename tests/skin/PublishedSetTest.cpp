@@ -11,6 +11,7 @@
 
 #include "platform/classes/FormStreams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -510,6 +511,50 @@ TEST_F(PublishedSet, EveryPropertyChangedSurvivesTextAndBinaryFormFiles) {
     EXPECT_EQ(ComponentToText(fromBinary.get()), text);
     ExpectSameValues(ctl, fromBinary->FindComponent("Control1"));
     delete f;
+  }
+}
+
+// A form file written by hand from the buttons', panels' and labels' lists, every name set,
+// loads through the text and the binary form; a control bound to an action keeps the file's
+// caption and hint.
+TEST_F(PublishedSet, FormFileUsingEveryPublishedNameLoads) {
+  const std::string text = ReadFileText(std::string(KW_TEST_DATA_DIR) + "/skin/AllPublished.kfm");
+  THandlers h;
+  h.Add<TActionEvent>("ActionEvent", [](TBasicAction*, bool&) {});
+  TReadOptions opts;
+  opts.Handlers = &h.Table;
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    std::unique_ptr<TForm> f(new TForm(nullptr));
+    if (binary) {
+      TStringStream in(text);
+      TMemoryStream bin;
+      ObjectTextToBinary(in, bin);
+      bin.SetPosition(0);
+      ReadComponent(bin, f.get(), nullptr, opts);
+    } else {
+      ReadComponentFromText(text, f.get(), nullptr, opts);
+    }
+    for (const TClassCase& c : kClasses) {
+      SCOPED_TRACE(c.Class);
+      const std::string name = std::string(c.Class + 1) + "1";
+      auto* ctl = dynamic_cast<TControl*>(f->FindComponent(name));
+      ASSERT_NE(ctl, nullptr);
+      EXPECT_EQ(ctl->ClassName(), c.Class);
+      // The file names every entry of the class's list inside the control's object.
+      const std::size_t from = text.find("object " + name + ":"), to = text.find("\n  end\n", from);
+      const std::string block = text.substr(from, to - from);
+      if (block.find("\n    Action = Action1") != std::string::npos) {
+        EXPECT_EQ(ctl->GetAction(), f->FindComponent("Action1"));
+        EXPECT_EQ(ctl->GetCaption(), "Every name");
+        // The action fills in only what the file leaves out.
+        EXPECT_EQ(ctl->GetHint(), block.find("\n    Hint = ") != std::string::npos ? "A hint" : "From the action");
+      }
+      for (const TName& n : Flatten(c))
+        EXPECT_TRUE(block.find("\n    " + std::string(n.Name) + " = ") != std::string::npos ||
+                    block.find("\n    " + std::string(n.Name) + ".") != std::string::npos)
+            << n.Name << " missing from the file";
+    }
   }
 }
 
