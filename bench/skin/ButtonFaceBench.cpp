@@ -1,6 +1,6 @@
-// The corner button's face (one shape fill, opaque border bands, four corner rings) on a
-// 100 x 30 button side by side with the usual vector way of drawing the same thing: a
-// rounded-rectangle fill and a stroked closed outline. Compare "Ours" with "Ref".
+// The corner button's face (the shape filled, the rounded outline stroked, the side lines) on
+// a 100 x 30 button side by side with the plain vector way of drawing a bordered rounded
+// button: a rounded-rectangle fill and a stroked closed outline. Compare "Ours" with "Ref".
 #include <benchmark/benchmark.h>
 
 #include "platform/gfx/Polygons.h"

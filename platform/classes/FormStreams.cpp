@@ -477,6 +477,7 @@ struct TReaderImpl {
         break;
       }
       case pkClass: R.ErrorAt(At, Format("property %s takes no value", P.Name));
+      case pkSize: R.ErrorAt(At, Format("property %s is read-only", P.Name));
     }
   }
 

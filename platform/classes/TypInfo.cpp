@@ -45,7 +45,7 @@ bool TPropInfo::IsDefaultValue(TObject* Instance) const {
     case pkEnum:
     case pkSet:
     case pkBool:
-    case pkColor: return GetOrd(Instance) == DefaultOrd;
+    case pkColor: return GetOrd(Instance) == (InstanceDefaultOrd ? InstanceDefaultOrd(Instance) : DefaultOrd);
     case pkFloat: return GetFloat(Instance) == DefaultFloat;
     case pkString: return GetStr(Instance) == DefaultStr;
     default: return false;
@@ -101,7 +101,54 @@ TComponent* CreateComponentByName(std::string_view ClassName, TComponent* Owner)
   return info->CreateComponent(Owner);
 }
 
-const TClassInfo* TClassInfo::Parent() const { return ParentType ? GetClassInfo(*ParentType) : nullptr; }
+const TClassInfo* TClassInfo::Parent() const {
+  const unsigned g = Registry().Generation;
+  if (FParentGeneration != g) {
+    FParent = ResolveParent();
+    FParentGeneration = g;
+  }
+  return FParent;
+}
+
+namespace {
+// The chain of declared parents, this class included.
+bool DeclaredChainHas(const TClassInfo* C, const TClassInfo* Ancestor) {
+  for (int guard = 0; C && guard < 256; ++guard) {
+    if (C == Ancestor) return true;
+    C = C->ParentType ? GetClassInfo(*C->ParentType) : nullptr;
+  }
+  return false;
+}
+// Whether Base is a public base class of Derived (or the class itself). Class relations never
+// change, so each pair is asked once.
+bool IsBaseOf(const TClassInfo* Base, const TClassInfo* Derived) {
+  if (Base == Derived) return true;
+  if (!Base->CatchesPointer || !Derived->ThrowPointer) return false;
+  static std::map<std::pair<std::type_index, std::type_index>, bool> known;
+  const auto key = std::make_pair(std::type_index(*Base->Type), std::type_index(*Derived->Type));
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  const bool r = Base->CatchesPointer(Derived->ThrowPointer);
+  known.emplace(key, r);
+  return r;
+}
+}  // namespace
+
+const TClassInfo* TClassInfo::ResolveParent() const {
+  const TClassInfo* declared = ParentType ? GetClassInfo(*ParentType) : nullptr;
+  if (!ParentType) return nullptr;
+  // Candidates: registered classes below the declared parent (all of them when the
+  // declared parent is not registered) that are bases of this class.
+  const TClassInfo* best = declared;
+  for (auto& [k, info] : Registry().Classes) {
+    const TClassInfo* c = info.get();
+    if (c == this || c == declared) continue;
+    if (declared && !DeclaredChainHas(c, declared)) continue;
+    if (DeclaredChainHas(c, this)) continue;
+    if (!IsBaseOf(c, this)) continue;
+    if (!best || IsBaseOf(best, c)) best = c;
+  }
+  return best;
+}
 
 bool TClassInfo::InheritsFrom(const TClassInfo* Other) const {
   for (const TClassInfo* c = this; c; c = c->Parent())

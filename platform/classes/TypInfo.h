@@ -42,7 +42,8 @@ enum TPropKind : std::uint8_t {
   pkClass,       // owned sub-object, written as dotted properties
   pkCollection,  // owned TCollection, written as < item ... end >
   pkComponent,   // reference to a component, written by name
-  pkEvent        // handler, written by the name it was bound under
+  pkEvent,       // handler, written by the name it was bound under
+  pkSize         // a width and a height; read-only, shown as "W x H", never streamed
 };
 
 // Member names of a registered enumeration, by ordinal.
@@ -88,6 +89,9 @@ struct TPropInfo {
   std::function<bool(TObject*, const std::any&)> SetEvent;
   std::function<void(TObject*)> ClearEvent;
   std::function<bool(TObject*)> StoredFn;
+  // An object whose owner constructs it with other values than the class declares gives its
+  // own default here (ordinal kinds); the declared default stays what the class publishes.
+  std::function<std::int64_t(TObject*)> InstanceDefaultOrd;
 
   std::int64_t DefaultOrd = 0;
   double DefaultFloat = 0;
@@ -120,10 +124,17 @@ class TClassInfo {
   // Creates an instance with the given owner (components) or nullptr when not creatable.
   std::function<TComponent*(TComponent*)> CreateComponent;
   std::function<bool(const TObject*)> IsInstance;
+  // Throws a null pointer of the class; CatchesPointerOf answers whether this class catches
+  // what another class's ThrowPointer throws, that is whether it is a public base of it.
+  std::function<void()> ThrowPointer;
+  std::function<bool(const std::function<void()>&)> CatchesPointer;
   std::deque<TPropInfo> OwnProps;
   std::vector<TDefinedProp> OwnDefined;
   std::vector<TFieldInfo> Fields;
 
+  // The nearest registered ancestor: the most derived registered class this one derives
+  // from, so that a class registered with a more distant base (say the paint box) still
+  // inherits what a registered class between the two publishes.
   const TClassInfo* Parent() const;
   bool InheritsFrom(const TClassInfo* Other) const;
   // Inherited properties first, then this class's own, in registration order.
@@ -137,7 +148,10 @@ class TClassInfo {
   mutable std::vector<const TPropInfo*> FAll;
   mutable std::vector<const TDefinedProp*> FAllDefined;
   mutable unsigned FGeneration = 0;
+  mutable const TClassInfo* FParent = nullptr;
+  mutable unsigned FParentGeneration = 0;
   void Refresh() const;
+  const TClassInfo* ResolveParent() const;
 };
 
 // The registered class of an object (its own or the nearest registered ancestor).
@@ -241,6 +255,12 @@ class TPropBuilder {
       FP.DefaultOrd = static_cast<std::int64_t>(Value);
       FP.DefaultFloat = static_cast<double>(FP.DefaultOrd);
     }
+    return *this;
+  }
+  // The instance's own default, read through Fn, takes the place of the declared one.
+  template <typename C, typename R>
+  TPropBuilder& InstanceDefault(R (C::*Fn)() const) {
+    FP.InstanceDefaultOrd = [Fn](TObject* O) { return static_cast<std::int64_t>((typinfo_detail::As<C>(O)->*Fn)()); };
     return *this;
   }
   TPropBuilder& NoDefault() {
@@ -383,6 +403,13 @@ TPropInfo& TPublisher<T, Parent>::Add(std::string Name, G Get) {
     p.Kind = pkString;
     p.TypeName = "string";
     p.GetStr = [Get](TObject* O) { return std::string((As<C>(O)->*Get)()); };
+  } else if constexpr (std::is_same_v<V, TSize>) {
+    p.Kind = pkSize;
+    p.TypeName = "TSize";
+    p.GetStr = [Get](TObject* O) {
+      const TSize sz = (As<C>(O)->*Get)();
+      return std::to_string(sz.cx) + " x " + std::to_string(sz.cy);
+    };
   } else if constexpr (std::is_pointer_v<V>) {
     using O = std::remove_cv_t<std::remove_pointer_t<V>>;
     static_assert(std::is_base_of_v<TObject, O>, "class properties hold TObject descendants");
@@ -445,6 +472,17 @@ template <typename T, typename Parent>
 void SetupClass(TClassInfo& Info) {
   static_assert(std::is_base_of_v<TObject, T>);
   Info.IsInstance = [](const TObject* O) { return dynamic_cast<const T*>(O) != nullptr; };
+  Info.ThrowPointer = [] { throw static_cast<T*>(nullptr); };
+  Info.CatchesPointer = [](const std::function<void()>& Thrower) {
+    try {
+      Thrower();
+    } catch (T*) {
+      return true;
+    } catch (...) {
+      return false;
+    }
+    return false;
+  };
   if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> && std::is_constructible_v<T, TComponent*>)
     Info.CreateComponent = [](TComponent* Owner) -> TComponent* { return new T(Owner); };
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
 
@@ -289,5 +290,45 @@ void TControlActionLink::SetCaption(const std::string& Value) { FControl->SetCap
 void TControlActionLink::SetEnabled(bool Value) { FControl->SetEnabled(Value); }
 void TControlActionLink::SetHint(const std::string& Value) { FControl->SetHint(Value); }
 void TControlActionLink::SetVisible(bool Value) { FControl->SetVisible(Value); }
+
+// ---- published properties ------------------------------------------------------------------
+// Form files hold an action list with its actions as children, and controls name an action.
+
+namespace {
+[[maybe_unused]] const bool kActionEnums =
+    RegisterEnum<TActionListState>("TActionListState", {"asNormal", "asSuspended", "asSuspendedEnabled"});
+}  // namespace
+
+KW_PUBLISHED(TBasicAction, TComponent) {}
+
+KW_PUBLISHED(TContainedAction, TBasicAction) {
+  Property("Category", &TContainedAction::GetCategory, &TContainedAction::SetCategory).Default("");
+}
+
+KW_PUBLISHED(TCustomAction, TContainedAction) {}
+
+KW_PUBLISHED(TAction, TCustomAction) {
+  using A = TAction;
+  Property("AutoCheck", &A::GetAutoCheck, &A::SetAutoCheck).Default(false);
+  Property("Caption", &A::GetCaption, &A::SetCaption).Default("");
+  Property("Checked", &A::GetChecked, &A::SetChecked).Default(false);
+  Property("Enabled", &A::GetEnabled, &A::SetEnabled).Default(true);
+  Property("GroupIndex", &A::GetGroupIndex, &A::SetGroupIndex).Default(0);
+  Property("Hint", &A::GetHint, &A::SetHint).Default("");
+  Property("ImageIndex", &A::GetImageIndex, &A::SetImageIndex).Default(-1);
+  Property("ShortCut", &A::GetShortCut, &A::SetShortCut).Default(0);
+  Property("Visible", &A::GetVisible, &A::SetVisible).Default(true);
+  Event("OnExecute", &A::GetOnExecute, &A::SetOnExecute);
+  Event("OnUpdate", &A::GetOnUpdate, &A::SetOnUpdate);
+}
+
+KW_PUBLISHED(TActionList, TComponent) {
+  using L = TActionList;
+  Property("Images", &L::GetImages, &L::SetImages);
+  Property("State", &L::GetState, &L::SetState).Default(asNormal);
+  Event("OnChange", &L::GetOnChange, &L::SetOnChange);
+  Event("OnExecute", &L::GetOnExecute, &L::SetOnExecute);
+  Event("OnUpdate", &L::GetOnUpdate, &L::SetOnUpdate);
+}
 
 }  // namespace kw

@@ -209,6 +209,9 @@ void TControl::Dispatch(TMessage& M) {
     case CM_COLORCHANGED: Invalidate(); return;
     case CM_PARENTFONTCHANGED: ParentFontChanged(); return;
     case CM_PARENTCOLORCHANGED: ParentColorChanged(); return;
+    case CM_PARENTSHOWHINTCHANGED: ParentShowHintChanged(); return;
+    case CM_PARENTBIDIMODECHANGED: ParentBiDiModeChanged(); return;
+    case CM_BIDIMODECHANGED: Invalidate(); return;
     case CM_HITTEST: M.Result = HTCLIENT; return;
     case WM_CONTEXTMENU: DoContextPopup(M); return;
     default: DefaultHandler(M); return;
@@ -303,7 +306,7 @@ void TControl::Click() {
 }
 
 void TControl::BeginDrag(bool Immediate, int Threshold) {
-  if (FDragKind != dkDrag || GetDragObject()) return;
+  if (GetDragObject()) return;
   if (!RunDragLoop(this, Immediate, Threshold < 0 ? kDragThreshold : Threshold)) return;
   // The drag took the button release: the press no longer holds the pointer.
   if (gCaptureControl == this) {
@@ -324,21 +327,43 @@ bool TControl::Dragging() const {
   return o && o->GetControl() == this;
 }
 
+namespace {
+// The control a dock drag moves, or nullptr for an ordinary drag.
+TControl* DockClientOf(TObject* Source) {
+  auto* c = dynamic_cast<TControl*>(Source);
+  return c && c->GetDragKind() == dkDock ? c : nullptr;
+}
+}  // namespace
+
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  // Only dock sites take a dock drag.
+  if (DockClientOf(Source)) {
+    Accept = false;
+    return;
+  }
   Accept = static_cast<bool>(FOnDragOver);
   if (FOnDragOver) FOnDragOver(this, Source, X, Y, State, Accept);
 }
 
 void TControl::DragDrop(TObject* Source, int X, int Y) {
+  if (DockClientOf(Source)) return;
   if (FOnDragDrop) FOnDragDrop(this, Source, X, Y);
 }
 
 void TControl::DoStartDrag(TDragObject*& DragObject) {
-  if (FOnStartDrag) FOnStartDrag(this, DragObject);
+  if (FDragKind == dkDock) {
+    if (FOnStartDock) FOnStartDock(this, DragObject);
+  } else if (FOnStartDrag) {
+    FOnStartDrag(this, DragObject);
+  }
 }
 
 void TControl::DoEndDrag(TObject* Target, int X, int Y) {
-  if (FOnEndDrag) FOnEndDrag(this, Target, X, Y);
+  if (FDragKind == dkDock) {
+    if (FOnEndDock) FOnEndDock(this, Target, X, Y);
+  } else if (FOnEndDrag) {
+    FOnEndDrag(this, Target, X, Y);
+  }
 }
 
 TBasicAction* TControl::GetAction() const { return FActionLink ? FActionLink->GetAction() : nullptr; }
@@ -351,7 +376,18 @@ void TControl::SetAction(TBasicAction* Value) {
     return;
   }
   if (!FActionLink) FActionLink = std::make_unique<TControlActionLink>(this);
+  // Read from a form file, the control keeps what the file gave it: the action fills in only
+  // what the control holds at its default.
+  const bool loading = IsLoading();
+  const std::string caption = FText, hint = FHint;
+  const bool enabled = FEnabled, visible = FVisible;
   FActionLink->SetAction(Value);
+  if (loading) {
+    if (!caption.empty()) SetCaption(caption);
+    if (!hint.empty()) SetHint(hint);
+    if (!enabled) SetEnabled(false);
+    if (!visible) SetVisible(false);
+  }
   Value->FreeNotification(this);
 }
 
@@ -360,6 +396,17 @@ void TControl::InitiateAction() {
 }
 
 void TControl::DoContextPopup(TMessage& M) {
+  if (FOnContextPopup) {
+    // -1 comes from the keyboard: the handler sees (-1, -1).
+    TPoint p{-1, -1};
+    if (M.LParam != -1) p = ScreenToClient({GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)});
+    bool handled = false;
+    FOnContextPopup(this, p, handled);
+    if (handled) {
+      M.Result = 1;
+      return;
+    }
+  }
   auto* pm = dynamic_cast<TPopupMenu*>(FPopupMenu);
   if (pm && pm->GetAutoPopup()) {
     // -1 comes from the keyboard: the menu opens at the control's top-left.
@@ -396,6 +443,8 @@ void TControl::SetParent(TWinControl* AParent) {
     AParent->InsertControl(this);
     if (FParentFont) ParentFontChanged();
     if (FParentColor) ParentColorChanged();
+    if (FParentShowHint) ParentShowHintChanged();
+    if (FParentBiDiMode) ParentBiDiModeChanged();
   }
 }
 
@@ -568,6 +617,48 @@ void TControl::ParentColorChanged() {
     Perform(CM_COLORCHANGED);
   }
   BroadcastToChildren(this, CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetShowHint(bool Value) {
+  FParentShowHint = false;
+  if (FShowHint == Value) return;
+  FShowHint = Value;
+  BroadcastToChildren(this, CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::SetParentShowHint(bool Value) {
+  if (FParentShowHint == Value) return;
+  FParentShowHint = Value;
+  if (Value) ParentShowHintChanged();
+}
+
+void TControl::ParentShowHintChanged() {
+  if (!FParentShowHint || !FParent) return;
+  FShowHint = FParent->GetShowHint();
+  BroadcastToChildren(this, CM_PARENTSHOWHINTCHANGED);
+}
+
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  Perform(CM_BIDIMODECHANGED);
+  BroadcastToChildren(this, CM_PARENTBIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  FParentBiDiMode = Value;
+  if (Value) ParentBiDiModeChanged();
+}
+
+void TControl::ParentBiDiModeChanged() {
+  if (!FParentBiDiMode || !FParent) return;
+  if (FBiDiMode != FParent->GetBiDiMode()) {
+    FBiDiMode = FParent->GetBiDiMode();
+    Perform(CM_BIDIMODECHANGED);
+  }
+  BroadcastToChildren(this, CM_PARENTBIDIMODECHANGED);
 }
 
 void TControl::SetCursor(TCursor Value) {
@@ -841,11 +932,54 @@ void TWinControl::Broadcast(TMessage& Message) {
 }
 
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  // A root (a form, a frame) also writes the components it owns that are not controls:
+  // menus, action lists, timers. Without them a form file lost them.
+  if (Root == this) TComponent::GetChildren(Proc, Root);
   for (TControl* c : FControls)
     if (c->Owner() == Root) Proc(c);
 }
 
 // ---- TWinControl: tab order and focus ------------------------------------------------------
+
+// ---- TWinControl: docking ------------------------------------------------------------------
+
+void TWinControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TControl* client = DockClientOf(Source);
+  if (!client) {
+    TControl::DragOver(Source, X, Y, State, Accept);
+    return;
+  }
+  // A control never docks into itself or into one of its own children.
+  auto* w = dynamic_cast<TWinControl*>(client);
+  Accept = FDockSite && client != this && !(w && w->ContainsControl(this));
+  if (!Accept) return;
+  if (FOnGetSiteInfo && State != dsDragLeave) {
+    TRect influence = GetClientRect();
+    const TPoint o = ClientToScreen({0, 0});
+    influence = influence.Offsetted(o.X, o.Y);
+    bool canDock = true;
+    FOnGetSiteInfo(this, client, influence, ClientToScreen({X, Y}), canDock);
+    Accept = canDock;
+  }
+  if (FOnDockOver) FOnDockOver(this, Source, X, Y, State, Accept);
+}
+
+void TWinControl::DragDrop(TObject* Source, int X, int Y) {
+  TControl* client = DockClientOf(Source);
+  if (!client) {
+    TControl::DragDrop(Source, X, Y);
+    return;
+  }
+  // The site the control leaves may keep it.
+  if (TWinControl* host = client->GetParent(); host && host != this && host->FDockSite && host->FOnUnDock) {
+    bool allow = true;
+    host->FOnUnDock(host, client, this, allow);
+    if (!allow) return;
+  }
+  client->SetParent(this);
+  client->SetBounds(X, Y, client->GetWidth(), client->GetHeight());
+  if (FOnDockDrop) FOnDockDrop(this, Source, X, Y);
+}
 
 int TWinControl::GetTabOrder() const {
   if (!FParent) return -1;
@@ -855,6 +989,11 @@ int TWinControl::GetTabOrder() const {
 }
 
 void TWinControl::SetTabOrder(int Value) {
+  // While a form file is read the siblings that come later are not there yet.
+  if (IsLoading()) {
+    FLoadedTabOrder = Value;
+    return;
+  }
   if (!FParent) return;
   auto& l = FParent->FTabList;
   const int cur = GetTabOrder();
@@ -863,6 +1002,36 @@ void TWinControl::SetTabOrder(int Value) {
   if (Value == cur) return;
   l.erase(l.begin() + cur);
   l.insert(l.begin() + Value, this);
+}
+
+void TWinControl::FixupTabList() {
+  // Children that were read with a tab order take that place; the others fill the remaining
+  // places in their present order.
+  const std::size_t n = FTabList.size();
+  std::vector<TWinControl*> placed(n, nullptr), rest;
+  for (TWinControl* w : FTabList) {
+    const int t = w->FLoadedTabOrder;
+    w->FLoadedTabOrder = -1;
+    if (t >= 0 && static_cast<std::size_t>(t) < n && !placed[t])
+      placed[t] = w;
+    else
+      rest.push_back(w);
+  }
+  auto next = rest.begin();
+  for (auto& slot : placed)
+    if (!slot) slot = *next++;
+  FTabList = std::move(placed);
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  FixupTabList();
+  // Read alone into a parent that was not read with it.
+  if (FLoadedTabOrder >= 0) {
+    const int t = FLoadedTabOrder;
+    FLoadedTabOrder = -1;
+    SetTabOrder(t);
+  }
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
@@ -1273,6 +1442,26 @@ void TWinControl::Dispatch(TMessage& M) {
       DefaultHandler(M);
       return;
     case WM_GETDLGCODE: M.Result = 0; return;
+    case WM_MOUSEACTIVATE:
+      if (FOnMouseActivate && !IsDesigning()) {
+        // The pressed button comes from the mouse message that caused the activation.
+        const UINT mouseMsg = HIWORD(M.LParam);
+        const TMouseButton button = (mouseMsg == WM_RBUTTONDOWN || mouseMsg == WM_RBUTTONDBLCLK)   ? mbRight
+                                    : (mouseMsg == WM_MBUTTONDOWN || mouseMsg == WM_MBUTTONDBLCLK) ? mbMiddle
+                                                                                                   : mbLeft;
+        POINT pt;
+        GetCursorPos(pt);
+        const TPoint cp = ScreenToClient(pt);
+        TMouseActivate ma = maDefault;
+        FOnMouseActivate(this, button, KeyboardStateToShiftState(), cp.X, cp.Y,
+                         static_cast<std::int16_t>(LOWORD(M.LParam)), ma);
+        if (ma != maDefault) {
+          M.Result = static_cast<LRESULT>(ma);
+          return;
+        }
+      }
+      DefaultHandler(M);
+      return;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -1499,6 +1688,9 @@ const bool kEnums =
     RegisterEnum<TAnchorKind>("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}) &&
     RegisterEnum<TDragKind>("TDragKind", {"dkDrag", "dkDock"}) &&
     RegisterEnum<TDragMode>("TDragMode", {"dmManual", "dmAutomatic"}) &&
+    RegisterEnum<TStyleElement>("TStyleElement", {"seFont", "seClient", "seBorder"}) &&
+    RegisterEnum<TBiDiMode>("TBiDiMode",
+                            {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"}) &&
     RegisterEnum<TFontStyle>("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}) &&
     RegisterEnum<TFontPitch>("TFontPitch", {"fpDefault", "fpVariable", "fpFixed"});
 }  // namespace
@@ -1525,8 +1717,10 @@ KW_PUBLISHED(TControl, TComponent) {
   Property("Top", &TControl::GetTop, &TControl::SetTop);
   Property("Width", &TControl::GetWidth, &TControl::SetWidth);
   Property("Height", &TControl::GetHeight, &TControl::SetHeight);
+  Property("Action", &TControl::GetAction, &TControl::SetAction);
   Property("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone);
   Property("Anchors", &TControl::GetAnchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
+  Property("BiDiMode", &TControl::GetBiDiMode, &TControl::SetBiDiMode).Stored(&TControl::IsBiDiModeStored);
   Property("Caption", &TControl::GetCaption, &TControl::SetCaption);
   ColorProperty("Color", &TControl::GetColor, &TControl::SetColor).Stored(&TControl::IsColorStored);
   Property("Constraints", &TControl::GetConstraints, &TControl::SetConstraints);
@@ -1537,33 +1731,51 @@ KW_PUBLISHED(TControl, TComponent) {
   Property("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true);
   Property("Font", &TControl::GetFont, &TControl::SetFont).Stored(&TControl::IsFontStored);
   Property("Hint", &TControl::GetHint, &TControl::SetHint);
+  Property("ParentBiDiMode", &TControl::GetParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
   Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(true);
   Property("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont).Default(true);
+  Property("ParentShowHint", &TControl::GetParentShowHint, &TControl::SetParentShowHint).Default(true);
   Property("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
-  Property("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Default(false);
+  Property("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
   Property("StyleElements", &TControl::GetStyleElements, &TControl::SetStyleElements)
       .Default(TStyleElements{seFont, seClient, seBorder});
   Property("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(true);
   Event("OnCanResize", &TControl::GetOnCanResize, &TControl::SetOnCanResize);
   Event("OnClick", &TControl::GetOnClick, &TControl::SetOnClick);
+  Event("OnContextPopup", &TControl::GetOnContextPopup, &TControl::SetOnContextPopup);
   Event("OnDblClick", &TControl::GetOnDblClick, &TControl::SetOnDblClick);
+  Event("OnDragDrop", &TControl::GetOnDragDrop, &TControl::SetOnDragDrop);
+  Event("OnDragOver", &TControl::GetOnDragOver, &TControl::SetOnDragOver);
+  Event("OnEndDock", &TControl::GetOnEndDock, &TControl::SetOnEndDock);
+  Event("OnEndDrag", &TControl::GetOnEndDrag, &TControl::SetOnEndDrag);
   Event("OnMouseDown", &TControl::GetOnMouseDown, &TControl::SetOnMouseDown);
   Event("OnMouseEnter", &TControl::GetOnMouseEnter, &TControl::SetOnMouseEnter);
   Event("OnMouseLeave", &TControl::GetOnMouseLeave, &TControl::SetOnMouseLeave);
   Event("OnMouseMove", &TControl::GetOnMouseMove, &TControl::SetOnMouseMove);
   Event("OnMouseUp", &TControl::GetOnMouseUp, &TControl::SetOnMouseUp);
   Event("OnResize", &TControl::GetOnResize, &TControl::SetOnResize);
+  Event("OnStartDock", &TControl::GetOnStartDock, &TControl::SetOnStartDock);
+  Event("OnStartDrag", &TControl::GetOnStartDrag, &TControl::SetOnStartDrag);
 }
 
 KW_PUBLISHED(TWinControl, TControl) {
+  Property("DockSite", &TWinControl::GetDockSite, &TWinControl::SetDockSite).Default(false);
   Property("DoubleBuffered", &TWinControl::GetDoubleBuffered, &TWinControl::SetDoubleBuffered).Default(false);
-  Property("TabOrder", &TWinControl::GetTabOrder, &TWinControl::SetTabOrder).Stored(false);
+  Property("ParentDoubleBuffered", &TWinControl::GetParentDoubleBuffered, &TWinControl::SetParentDoubleBuffered)
+      .Default(true);
+  // A control without a parent has no place in a tab order.
+  Property("TabOrder", &TWinControl::GetTabOrder, &TWinControl::SetTabOrder).Default(-1);
   Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(false);
+  Event("OnDockDrop", &TWinControl::GetOnDockDrop, &TWinControl::SetOnDockDrop);
+  Event("OnDockOver", &TWinControl::GetOnDockOver, &TWinControl::SetOnDockOver);
   Event("OnEnter", &TWinControl::GetOnEnter, &TWinControl::SetOnEnter);
   Event("OnExit", &TWinControl::GetOnExit, &TWinControl::SetOnExit);
   Event("OnKeyDown", &TWinControl::GetOnKeyDown, &TWinControl::SetOnKeyDown);
   Event("OnKeyPress", &TWinControl::GetOnKeyPress, &TWinControl::SetOnKeyPress);
   Event("OnKeyUp", &TWinControl::GetOnKeyUp, &TWinControl::SetOnKeyUp);
+  Event("OnGetSiteInfo", &TWinControl::GetOnGetSiteInfo, &TWinControl::SetOnGetSiteInfo);
+  Event("OnMouseActivate", &TWinControl::GetOnMouseActivate, &TWinControl::SetOnMouseActivate);
+  Event("OnUnDock", &TWinControl::GetOnUnDock, &TWinControl::SetOnUnDock);
 }
 
 KW_PUBLISHED(TGraphicControl, TControl) {}

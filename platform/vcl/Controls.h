@@ -24,6 +24,7 @@
 namespace kw {
 
 class TCanvas;
+class TControl;
 class TWinControl;
 class TCustomForm;
 class TBasicAction;
@@ -56,6 +57,9 @@ constexpr UINT CM_COLORCHANGED = CM_BASE + 13;
 constexpr UINT CM_FONTCHANGED = CM_BASE + 14;
 constexpr UINT CM_CURSORCHANGED = CM_BASE + 15;
 constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
+constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 36;
+constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
+constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
 constexpr UINT CM_BUTTONPRESSED = CM_BASE + 24;
@@ -126,6 +130,10 @@ enum TDragKind : std::uint8_t { dkDrag, dkDock };
 enum TStyleElement : std::uint8_t { seFont, seClient, seBorder };
 using TStyleElements = TSet<TStyleElement>;
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
+// Reading order and layout direction of a control's text.
+enum TBiDiMode : std::uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+// What a press on an inactive window does to its activation (WM_MOUSEACTIVATE answers).
+enum TMouseActivate : std::uint8_t { maDefault, maActivate, maActivateAndEat, maNoActivate, maNoActivateAndEat };
 using TCursor = std::int16_t;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
                   crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crDrag = -12, crNoDrop = -13,
@@ -148,14 +156,24 @@ using TDragOverEvent =
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// Dock drags reuse the drag loop: the dragged control is the source, a dock site the target.
+using TStartDockEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDockOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent =
+    std::function<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
+// MousePos in client coordinates, (-1, -1) when the keyboard asked; Handled skips the menu.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+using TMouseActivateEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y,
+                                               int HitTest, TMouseActivate& MouseActivate)>;
 
 // The shift state of the keyboard now, and the one carried by mouse messages.
 TShiftState KeyboardStateToShiftState();
 TShiftState KeysToShiftState(WPARAM Keys);
 
 // ---- constraints --------------------------------------------------------------------------
-
-class TControl;
 
 class TSizeConstraints : public TPersistent {
  public:
@@ -245,8 +263,19 @@ class TControl : public TComponent {
   void SetParentColor(bool Value);
   const std::string& GetHint() const { return FHint; }
   void SetHint(const std::string& Value) { FHint = Value; }
+  // ShowHint follows the parent's while ParentShowHint is set; setting it clears that.
   bool GetShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  void SetShowHint(bool Value);
+  bool GetParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
+  bool IsShowHintStored() const { return !FParentShowHint; }
+  // BiDiMode follows the parent's while ParentBiDiMode is set; setting it clears that.
+  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool GetParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
   TCursor GetCursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   TComponent* GetPopupMenu() const { return FPopupMenu; }
@@ -314,6 +343,13 @@ class TControl : public TComponent {
   void SetOnStartDrag(TStartDragEvent Value) { FOnStartDrag = std::move(Value); }
   const TEndDragEvent& GetOnEndDrag() const { return FOnEndDrag; }
   void SetOnEndDrag(TEndDragEvent Value) { FOnEndDrag = std::move(Value); }
+  // A control whose DragKind is dkDock raises these in place of the drag events.
+  const TStartDockEvent& GetOnStartDock() const { return FOnStartDock; }
+  void SetOnStartDock(TStartDockEvent Value) { FOnStartDock = std::move(Value); }
+  const TEndDragEvent& GetOnEndDock() const { return FOnEndDock; }
+  void SetOnEndDock(TEndDragEvent Value) { FOnEndDock = std::move(Value); }
+  const TContextPopupEvent& GetOnContextPopup() const { return FOnContextPopup; }
+  void SetOnContextPopup(TContextPopupEvent Value) { FOnContextPopup = std::move(Value); }
 
   // Events.
   const TNotifyEvent& GetOnClick() const { return FOnClick; }
@@ -352,6 +388,8 @@ class TControl : public TComponent {
   virtual void VisibleChanging() {}
   virtual void ParentFontChanged();
   virtual void ParentColorChanged();
+  void ParentShowHintChanged();
+  void ParentBiDiModeChanged();
   virtual void FontChanged();
   // The control's rectangle in its parent was (or will be) invalid: repaint it there.
   void InvalidateControl(bool IsVisible, bool IsOpaque);
@@ -374,6 +412,9 @@ class TControl : public TComponent {
   bool FParentColor = true;
   std::string FHint;
   bool FShowHint = false;
+  bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   TCursor FCursor = crDefault;
   TComponent* FPopupMenu = nullptr;
   TAlign FAlign = alNone;
@@ -399,6 +440,9 @@ class TControl : public TComponent {
   TDragDropEvent FOnDragDrop;
   TStartDragEvent FOnStartDrag;
   TEndDragEvent FOnEndDrag;
+  TStartDockEvent FOnStartDock;
+  TEndDragEvent FOnEndDock;
+  TContextPopupEvent FOnContextPopup;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // WM_CONTEXTMENU: shows the PopupMenu (when AutoPopup), else asks the parent.
@@ -480,6 +524,23 @@ class TWinControl : public TControl {
   bool GetParentDoubleBuffered() const { return FParentDoubleBuffered; }
   void SetParentDoubleBuffered(bool Value) { FParentDoubleBuffered = Value; }
 
+  // A dock site takes controls dropped on it by a dock drag (DragKind dkDock).
+  bool GetDockSite() const { return FDockSite; }
+  void SetDockSite(bool Value) { FDockSite = Value; }
+  const TDockOverEvent& GetOnDockOver() const { return FOnDockOver; }
+  void SetOnDockOver(TDockOverEvent Value) { FOnDockOver = std::move(Value); }
+  const TDockDropEvent& GetOnDockDrop() const { return FOnDockDrop; }
+  void SetOnDockDrop(TDockDropEvent Value) { FOnDockDrop = std::move(Value); }
+  const TUnDockEvent& GetOnUnDock() const { return FOnUnDock; }
+  void SetOnUnDock(TUnDockEvent Value) { FOnUnDock = std::move(Value); }
+  const TGetSiteInfoEvent& GetOnGetSiteInfo() const { return FOnGetSiteInfo; }
+  void SetOnGetSiteInfo(TGetSiteInfoEvent Value) { FOnGetSiteInfo = std::move(Value); }
+  const TMouseActivateEvent& GetOnMouseActivate() const { return FOnMouseActivate; }
+  void SetOnMouseActivate(TMouseActivateEvent Value) { FOnMouseActivate = std::move(Value); }
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
+  void Loaded() override;
+
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
   void SetEnabled(bool Value) override;
@@ -542,7 +603,16 @@ class TWinControl : public TControl {
   bool FRealignPending = false;
   bool FDoubleBuffered = false;
   bool FParentDoubleBuffered = true;
+  bool FDockSite = false;
+  // The tab order read from a form file, put in place once the siblings are all read.
+  int FLoadedTabOrder = -1;
   bool FInSetBounds = false;
+  TDockOverEvent FOnDockOver;
+  TDockDropEvent FOnDockDrop;
+  TUnDockEvent FOnUnDock;
+  TGetSiteInfoEvent FOnGetSiteInfo;
+  TMouseActivateEvent FOnMouseActivate;
+  void FixupTabList();
   TNotifyEvent FOnEnter, FOnExit;
   TKeyEvent FOnKeyDown, FOnKeyUp;
   TKeyPressEvent FOnKeyPress;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/classes/TypInfo.h"
 #include "platform/codecs/BmpImage.h"
 #include "platform/codecs/Codecs.h"
 #include "platform/codecs/JpegImage.h"
@@ -611,6 +612,45 @@ void TPicture::Assign(TPersistent* Source) {
     return;
   }
   TPersistent::Assign(Source);
+}
+
+// ---- streaming of pictures ------------------------------------------------------------------
+// Picture.Data holds the graphic's class name (a length byte, then the name) and then the
+// graphic in its own file format.
+
+namespace {
+std::unique_ptr<TGraphic> NewGraphicNamed(std::string_view Name) {
+  if (SameText(Name, "TPngImage")) return std::make_unique<TPngImage>();
+  if (SameText(Name, "TJPEGImage")) return std::make_unique<TJPEGImage>();
+  if (SameText(Name, "TBitmap")) return std::make_unique<TBitmap>();
+  return nullptr;
+}
+}  // namespace
+
+void ReadPictureData(TPicture& P, TStream& S) {
+  std::uint8_t len = 0;
+  if (S.Read(&len, 1) != 1) throw EReadError("Picture data: graphic class name expected");
+  std::string name(len, '\0');
+  if (len) S.ReadBuffer(name.data(), len);
+  auto g = NewGraphicNamed(name);
+  if (!g) throw EInvalidGraphic(Format("Unknown picture class: %s", name));
+  g->LoadFromStream(S);
+  P.SetGraphic(g.get());
+}
+
+void WritePictureData(TPicture& P, TStream& S) {
+  TGraphic* g = P.GetGraphic();
+  if (!g) return;
+  const std::string name = g->ClassName();
+  const auto len = static_cast<std::uint8_t>(name.size());
+  S.WriteBuffer(&len, 1);
+  S.WriteBuffer(name.data(), len);
+  g->SaveToStream(S);
+}
+
+KW_PUBLISHED(TPicture, TPersistent) {
+  DefineBinaryProperty("Data", &ReadPictureData, &WritePictureData,
+                       [](TPicture& P) { return P.GetGraphic() && !P.GetGraphic()->Empty(); });
 }
 
 }  // namespace kw

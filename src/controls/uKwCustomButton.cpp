@@ -645,6 +645,8 @@ KW_PUBLISHED(TKwSkinCustomButton, TCustomPaintBox32) {
   Property("ModalResult", &B::GetModalResult, &B::SetModalResult).Default(0);
   Property("ShowFocusFrame", &B::GetShowFocusFrame, &B::SetShowFocusFrame).Default(false);
   Property("TabStop", &B::GetTabStop, &B::SetTabStop).Default(true);
+  // A button repaints itself when it moves, from its constructor on.
+  Property("AutoInvalidate", &B::GetAutoInvalidate, &B::SetAutoInvalidate).Default(true);
   Event("OnCustomPaint", &B::GetOnCustomPaint, &B::SetOnCustomPaint);
   Event("OnCycleDownClick", &B::GetOnCycleDownClick, &B::SetOnCycleDownClick);
 }

@@ -1,6 +1,8 @@
 #include "src/controls/uKwSkinCornerButton.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
@@ -12,13 +14,13 @@ namespace kw {
 
 namespace {
 
-// One corner of the face: where its arc is centred and the angle its quarter starts at
-// (clockwise on the screen: 0 right, 90 down, 180 left, 270 up), and the two sides it joins.
-struct TCornerGeo {
-  TKwCorner Corner;
-  TSide Vert, Horz;
-  double Cx, Cy, Start;
-};
+// Axis-aligned one-pixel lines, opaque, the last pixel left out: x from X1 up to X2 - 1.
+void HLine(TBitmap32& B, int X1, int X2, int Y, TColor32 C) {
+  if (X2 > X1) B.FillRectS(X1, Y, X2, Y + 1, C);
+}
+void VLine(TBitmap32& B, int X, int Y1, int Y2, TColor32 C) {
+  if (Y2 > Y1) B.FillRectS(X, Y1, X + 1, Y2, C);
+}
 
 }  // namespace
 
@@ -27,53 +29,117 @@ void DrawCornerButtonFace(TBitmap32& B, const TKwCornerButtonFace& F) {
   if (W <= 0 || H <= 0) return;
   const int r = std::clamp(F.RoundSize, 0, std::min(W, H) / 2);
   const int bw = std::clamp(F.BorderWidth, 0, std::min(W, H));
-  auto rounded = [&](TKwCorner C) { return r > 0 && F.Corners.Contains(C); };
-  auto inset = [&](TKwCorner C) { return rounded(C) ? r : 0; };
-
-  const TCornerGeo geo[] = {
-      {TopLeft, sdLeft, sdTop, double(r), double(r), 180},
-      {TopRight, sdRight, sdTop, double(W - r), double(r), 270},
-      {BottomRight, sdRight, sdBottom, double(W - r), double(H - r), 0},
-      {BottomLeft, sdLeft, sdBottom, double(r), double(H - r), 90},
-  };
-
-  // The shape, square where a corner is not rounded; filled in one pass so that a translucent
-  // fill is composed once everywhere.
-  TFlattenedPath shape;
-  const double cornerX[] = {0, double(W), double(W), 0}, cornerY[] = {0, 0, double(H), double(H)};
-  for (int i = 0; i < 4; ++i) {
-    const TCornerGeo& g = geo[i];
-    if (rounded(g.Corner))
-      shape.Arc(g.Cx, g.Cy, r, r, g.Start, 90);
-    else if (i == 0)
-      shape.MoveTo(cornerX[i], cornerY[i]);
-    else
-      shape.LineTo(cornerX[i], cornerY[i]);
-  }
-  shape.ClosePath();
-  PolyPolygonFS(B, shape.GetPath(), F.Fill, pfWinding);
-  if (bw <= 0) return;
-
+  const bool tl = F.Corners.Contains(TopLeft), tr = F.Corners.Contains(TopRight);
+  const bool bl = F.Corners.Contains(BottomLeft), br = F.Corners.Contains(BottomRight);
+  const bool left = F.BorderSides.Contains(sdLeft), top = F.BorderSides.Contains(sdTop);
+  const bool right = F.BorderSides.Contains(sdRight), bottom = F.BorderSides.Contains(sdBottom);
   const TColor32 border = Color32(ColorToRGB(F.BorderColor));
-  // Straight bands, opaque and whole pixels.
-  if (F.BorderSides.Contains(sdLeft)) B.FillRectS(0, inset(TopLeft), bw, H - inset(BottomLeft), border);
-  if (F.BorderSides.Contains(sdTop)) B.FillRectS(inset(TopLeft), 0, W - inset(TopRight), bw, border);
-  if (F.BorderSides.Contains(sdRight)) B.FillRectS(W - bw, inset(TopRight), W, H - inset(BottomRight), border);
-  if (F.BorderSides.Contains(sdBottom)) B.FillRectS(inset(BottomLeft), H - bw, W - inset(BottomRight), H, border);
+  const TColor32 state = F.Fill | 0xFF000000;  // the state colour itself, for unbordered sides
 
-  // Rings on the rounded corners between two bordered sides: the outer edge is the shape's
-  // arc, the inner one is bw closer to the centre, so each ring ends flush with both bands.
-  for (const TCornerGeo& g : geo) {
-    if (!rounded(g.Corner) || !F.BorderSides.Contains(g.Vert) || !F.BorderSides.Contains(g.Horz)) continue;
-    TFlattenedPath ring;
-    ring.Arc(g.Cx, g.Cy, r, r, g.Start, 90);
-    const int inner = r - bw;
-    if (inner > 0)
-      ring.Arc(g.Cx, g.Cy, inner, inner, g.Start + 90, -90);
+  // The squares of the corners to square off, as they are before anything is drawn.
+  struct TSquare {
+    bool Square;
+    TRect R;
+    std::vector<TColor32> Saved;
+  };
+  TSquare squares[] = {{!tl, {0, 0, r, r}, {}},
+                       {!tr, {W - r, 0, W, r}, {}},
+                       {!bl, {0, H - r, r, H}, {}},
+                       {!br, {W - r, H - r, W, H}, {}}};
+  if (r > 0 && !F.WithFirstFaults)
+    for (TSquare& s : squares)
+      if (s.Square)
+        for (int y = s.R.Top; y < s.R.Bottom; ++y)
+          for (int x = s.R.Left; x < s.R.Right; ++x) s.Saved.push_back(B.GetPixel(x, y));
+
+  // 1. The shape.
+  {
+    TFlattenedPath shape;
+    if (r > 0)
+      shape.RoundRect(TFloatRect{0, 0, double(W), double(H)}, r, r);
     else
-      ring.LineTo(g.Cx, g.Cy);
-    ring.ClosePath();
-    PolyPolygonFS(B, ring.GetPath(), border, pfWinding);
+      shape.Rectangle(TFloatRect{0, 0, double(W), double(H)});
+    PolyPolygonFS(B, shape.GetPath(), F.Fill, pfWinding);
+  }
+
+  // 2. The rounded outline, when a rounded corner joins two bordered sides.
+  const bool stroked =
+      r > 0 && bw > 0 &&
+      ((tl && left && top) || (tr && right && top) || (br && right && bottom) || (bl && left && bottom));
+  const int o = stroked ? r : 0;
+  if (stroked) {
+    TFlattenedPath outline;
+    outline.RoundRect(TFloatRect{0.2, 0.2, W - 0.2, H - 0.2}, r, r);
+    PolyPolylineFS(B, outline.GetPath(), border, true, bw * 1.35, jsMiter, esButt);
+  }
+
+  // 3. Square corners: the background back, the fill once (the first face blended the fill a
+  // second time over the first, so a translucent corner came out darker than the rest).
+  const bool allSides = left && top && right && bottom;
+  if (r > 0)
+    for (TSquare& s : squares) {
+      if (!s.Square) continue;
+      if (!F.WithFirstFaults) {
+        std::size_t k = 0;
+        for (int y = s.R.Top; y < s.R.Bottom; ++y)
+          for (int x = s.R.Left; x < s.R.Right; ++x) B.SetPixel(x, y, s.Saved[k++]);
+      }
+      B.FillRectTS(s.R.Left, s.R.Top, s.R.Right, s.R.Bottom, F.Fill);
+    }
+  if (r > 0 && allSides) {
+    if (!tl) VLine(B, 0, 0, r, border), HLine(B, 0, r, 0, border);
+    if (!tr) VLine(B, W - 1, 0, r, border), HLine(B, W - r, W, 0, border);
+    if (!bl) VLine(B, 0, H - r, H, border), HLine(B, 0, r, H - 1, border);
+    if (!br) VLine(B, W - 1, H - r - 1, H, border), HLine(B, W - r - 1, W, H - 1, border);
+  }
+
+  auto at = [&](bool Rounded) { return Rounded ? r : 0; };
+  // 4 to 7: the sides in the order left, top, right, bottom. An unbordered side first redraws
+  // its bordered neighbours' lines up to o at a square corner, then lays its own lines in the
+  // state colour. The first face drew the sides strictly in that order, so an unbordered
+  // side's lines cut the corner pixels out of a bordered neighbour's band, and it started the
+  // right side bw below a square top-right corner: a gap in the border at those corners. The
+  // bordered sides are drawn last here and run out to a square corner.
+  const int rightFrom = tr ? r : (F.WithFirstFaults ? bw : 0);
+  const std::function<void()> sides[] = {[&] {
+                                           for (int i = 0; i < bw && !left; ++i) {
+                                             if (!tl && top) HLine(B, 0, o, i, border);
+                                             if (!bl && bottom) HLine(B, 0, o, H - i - 1, border);
+                                           }
+                                           for (int i = 0; i < bw; ++i)
+                                             VLine(B, i, at(tl), H - at(bl), left ? border : state);
+                                         },
+                                         [&] {
+                                           for (int i = 0; i < bw && !top; ++i) {
+                                             if (!tl && left) VLine(B, i, 0, o, border);
+                                             if (!tr && right) VLine(B, W - i - 1, 0, o, border);
+                                           }
+                                           for (int i = 0; i < bw; ++i)
+                                             HLine(B, at(tl), W - at(tr), i, top ? border : state);
+                                         },
+                                         [&] {
+                                           for (int i = 0; i < bw && !right; ++i) {
+                                             if (!tr && top) HLine(B, W - o, W, i, border);
+                                             if (!br && bottom) HLine(B, W - o, W, H - i - 1, border);
+                                           }
+                                           for (int i = 0; i < bw; ++i)
+                                             VLine(B, W - i - 1, rightFrom, H - at(br), right ? border : state);
+                                         },
+                                         [&] {
+                                           for (int i = 0; i < bw && !bottom; ++i) {
+                                             if (!bl && left) VLine(B, i, H - o - 1, H, border);
+                                             if (!br && right) VLine(B, W - i - 1, H - o - 1, H, border);
+                                           }
+                                           for (int i = 0; i < bw; ++i)
+                                             HLine(B, at(bl), W - at(br), H - i - 1, bottom ? border : state);
+                                         }};
+  const bool bordered[] = {left, top, right, bottom};
+  if (F.WithFirstFaults) {
+    for (const auto& side : sides) side();
+  } else {
+    for (int pass = 0; pass < 2; ++pass)
+      for (int k = 0; k < 4; ++k)
+        if (bordered[k] == (pass == 1)) sides[k]();
   }
 }
 

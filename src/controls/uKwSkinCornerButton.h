@@ -1,6 +1,6 @@
 #pragma once
 // A colour button with a choice of rounded corners and a border of any width.
-//   DrawCornerButtonFace       the face alone: shape, border bands and rounded border rings
+//   DrawCornerButtonFace       the face alone: shape, rounded outline, squared corners, side lines
 //   TKwSkinCustomCornerButton  the colour button drawn with that face
 //   TKwSkinCornerButton        the same with its properties published
 #include <cstdint>
@@ -18,18 +18,25 @@ struct TKwCornerButtonFace {
   TKwCorners Corners;
   std::int32_t BorderWidth = 1;
   std::int32_t RoundSize = 10;
+  // Draws the two faults of the first face as well (a translucent square corner blended
+  // twice, and the right side's border starting BorderWidth below a square top-right corner),
+  // for pictures that compare the two; never set by the button.
+  bool WithFirstFaults = false;
 };
 
-// Paints the face over what Buffer holds (W x H):
+// Paints the face over what Buffer holds (W x H, r = RoundSize, bw = BorderWidth):
 //
-//    r                    corners in Corners are arcs of radius r (at most half the
-//   .-~------------~-.    shorter side), the others square; the shape is filled once.
-//   (                 )   each bordered side is a band BorderWidth pixels deep, opaque,
-//   |                 |   running between its corners: from the edge at a square corner,
-//   '-_____________-' |   from r at a rounded one. A rounded corner between two bordered
-//                         sides carries a ring of the same depth that meets both bands.
-//
-// Nothing is drawn outside the shape; an unbordered side is plain fill.
+//    r                    1. the shape, its corners rounded with radius r, filled once
+//   .-~------------~-.    2. when a rounded corner joins two bordered sides: the rounded
+//   (                 )      outline, 0.2 inside the edges, stroked bw x 1.35 wide with
+//   |                 |      mitre joins and butt ends in the border colour
+//   |                 |   3. corners not in Corners squared: their r x r square holds the
+//   '-_____________-'        background and the fill once; with all four sides bordered,
+//                            one-pixel lines on its two outer edges
+//   4. per side, bw one-pixel lines on the edge: the state colour (opaque) on the unbordered
+//      sides, then the border colour on the bordered ones, from r at a rounded corner and from
+//      the edge at a square one, so a bordered side runs out to a square corner whatever its
+//      neighbour is.
 void DrawCornerButtonFace(TBitmap32& Buffer, const TKwCornerButtonFace& Face);
 
 class TKwSkinCustomCornerButton : public TKwSkinCustomColorButton {

@@ -66,7 +66,8 @@ void TKwSkinCustomLabel::SetWordWap(bool Value) {
 void TKwSkinCustomLabel::SetEllipsisPosition(TEllipsisPosition Value) {
   if (FEllipsisPosition == Value) return;
   FEllipsisPosition = Value;
-  FAutoSize = false;
+  // Read from a form file, AutoSize is the file's own value, whichever comes first.
+  if (!IsLoading()) FAutoSize = false;
   Invalidate();
 }
 
@@ -80,7 +81,8 @@ void TKwSkinCustomLabel::SetRoundBackground(bool Value) {
   if (FRoundBackground == Value) return;
   FRoundBackground = Value;
   if (Value) {
-    if (GetAlpha() == 0) SetAlpha(255);
+    // Read from a form file, Alpha is the file's own value (0 is not written).
+    if (GetAlpha() == 0 && !IsLoading()) SetAlpha(255);
     Invalidate();
   } else {
     AdjustBounds();
@@ -159,7 +161,11 @@ void TKwSkinCustomLabel::PaintText(TBitmap32* B) {
   CanvasDrawText(B, font, GetCaption(), t, flags, Color32(ColorToRGB(font.GetColor())), std::nullopt);
 }
 
-KW_PUBLISHED(TKwSkinCustomLabel, TKwSkinCustomPanel) {}
+KW_PUBLISHED(TKwSkinCustomLabel, TKwSkinCustomPanel) {
+  // A label repaints itself when it moves, from its constructor on.
+  Property("AutoInvalidate", &TKwSkinCustomLabel::GetAutoInvalidate, &TKwSkinCustomLabel::SetAutoInvalidate)
+      .Default(true);
+}
 
 KW_PUBLISHED(TKwSkinLabel, TKwSkinCustomLabel) {
   using L = TKwSkinLabel;

@@ -323,9 +323,7 @@ void TKwSkinBorderPanel::DoMouseLeave() {
 
 // ---- streaming ---------------------------------------------------------------------------
 
-// The painted base publishes nothing of its own: the panel takes its properties from the
-// paint box directly.
-KW_PUBLISHED(TKwSkinCustomPanel, TCustomPaintBox32) {}
+KW_PUBLISHED(TKwSkinCustomPanel, TKwSkinCustomControl) {}
 
 KW_PUBLISHED(TKwSkinPanel, TKwSkinCustomPanel) {
   using P = TKwSkinPanel;

@@ -1,5 +1,6 @@
 #include "src/framework/uKwSkinCtrls.h"
 
+#include "platform/classes/TypInfo.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
@@ -231,6 +232,37 @@ void TKwSkinCustomLayerControl::Dispatch(TMessage& M) {
     default: break;
   }
   TCustomImage32::Dispatch(M);
+}
+
+// ---- published properties ----------------------------------------------------------------
+// What the bases publish reaches every painted control through the class registry, whatever
+// base a descendant names when it registers.
+
+KW_PUBLISHED(TKwSkinCustomControl, TCustomPaintBox32) {
+  using C = TKwSkinCustomControl;
+  Property("About", &C::GetAbout, &C::SetAbout).Stored(false);
+  Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(true);
+  ColorProperty("Color", &C::GetColor, &C::SetColor).Default(clWhite);
+  // The base keeps a colour of its own, so it never follows the parent's.
+  Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(false);
+  Property("AutoInvalidate", &C::GetAutoInvalidate, &C::SetAutoInvalidate).Default(false);
+  // Skinned controls switch the platform's visual styles off as they are made.
+  Property("StyleElements", &C::GetStyleElements, &C::SetStyleElements).Default(TStyleElements{});
+  Property("EraseBackground", &C::GetEraseBackground, &C::SetEraseBackground).Default(false);
+  Event("OnBackgroundChanging", &C::GetOnBackgroundChanging, &C::SetOnBackgroundChanging);
+  Event("OnBackgroundChanged", &C::GetOnBackgroundChanged, &C::SetOnBackgroundChanged);
+  Event("OnVisibleChanged", &C::GetOnVisibleChanged, &C::SetOnVisibleChanged);
+  Event("OnDPIChanged", &C::GetOnDPIChanged, &C::SetOnDPIChanged);
+}
+
+KW_PUBLISHED(TKwCustomControl, TCustomPaintBox32) {
+  Property("About", &TKwCustomControl::GetAbout, &TKwCustomControl::SetAbout).Stored(false);
+}
+
+KW_PUBLISHED(TKwSkinCustomLayerControl, TCustomImage32) {
+  using C = TKwSkinCustomLayerControl;
+  Property("About", &C::GetAbout, &C::SetAbout).Stored(false);
+  Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
 }
 
 }  // namespace kw

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codecs/BmpImage.h"
+#include "platform/codecs/PngImage.h"
 #include "platform/gfx/Blend.h"
 #include "platform/gfx/Polygons.h"
 #include "platform/rtl/Math.h"
@@ -15,6 +17,7 @@
 #include "platform/text/TextFlags.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/SysServices.h"
@@ -552,6 +555,54 @@ std::unique_ptr<TPngImage> ResizeHorzPng(const TPngImage* Png, int Width, int Le
   return FromBitmap(ResizeHorzImg(&b, Width, LeftRightSize));
 }
 
+std::unique_ptr<TPngImage> ExtendPicture(const TPicture* Picture, int Width, int Height) {
+  const TGraphic* g = Picture ? Picture->GetGraphic() : nullptr;
+  if (!g || g->Empty() || Width <= 0 || Height <= 0) return nullptr;
+  TKwSkinImage b;
+  b.Assign(const_cast<TBitmap32*>(&g->Image()));
+  b.SetDrawMode(dmBlend);
+  return FromBitmap(ResizeImg(&b, Width, Height));
+}
+
+std::unique_ptr<TPngImage> GetPngFromImageList(const TCustomImageList* ImageList, int Index) {
+  if (!ImageList || Index < 0 || Index >= ImageList->GetCount()) return nullptr;
+  TBitmap b;
+  TBitmap32& img = b.Image();
+  if (ImageList->GetColorDepth() == cd32Bit) {
+    ImageList->GetBitmap(Index, img);
+    return ConvertBmpToPng(&b);
+  }
+  // A list without alpha: fuchsia behind the item marks what stays transparent.
+  constexpr TColor32 kFuchsia = 0xFFFF00FF;
+  img.SetSize(ImageList->GetWidth(), ImageList->GetHeight());
+  img.Clear(kFuchsia);
+  ImageList->Draw(img, 0, 0, Index);
+  const int n = img.GetWidth() * img.GetHeight();
+  TColor32* px = img.GetBits();
+  for (int i = 0; i < n; ++i) px[i] = (px[i] & 0xFFFFFF) == (kFuchsia & 0xFFFFFF) ? 0 : (px[i] | 0xFF000000);
+  return ConvertBmpToPng(&b);
+}
+
+std::unique_ptr<TBitmap32> PngToGPImage(const TPngImage* Png) {
+  if (!Png) return nullptr;
+  TMemoryStream s;
+  const_cast<TPngImage*>(Png)->SaveToStream(s);
+  auto img = std::make_unique<TBitmap32>();
+  s.SetPosition(0);
+  LoadPNG(s, *img, "PNG picture");
+  return img;
+}
+
+std::unique_ptr<TBitmap32> BitToGPImage(const TBitmap* Bitmap) {
+  if (!Bitmap) return nullptr;
+  TMemoryStream s;
+  const_cast<TBitmap*>(Bitmap)->SaveToStream(s);
+  auto img = std::make_unique<TBitmap32>();
+  s.SetPosition(0);
+  LoadBMP(s, *img, "bitmap");
+  return img;
+}
+
 std::unique_ptr<TPngImage> ConvertBmpToPng(const TGraphic* Bitmap) {
   auto p = std::make_unique<TPngImage>();
   if (Bitmap) p->Image().Assign(const_cast<TBitmap32*>(&Bitmap->Image()));
@@ -817,6 +868,26 @@ double GetDPIScaleValue(const TControl* Control) {
 }
 
 bool AppInHighDPIMode() { return GetDPIScaleValue(nullptr) > 1.0; }
+
+bool GetDPIScaledImageList(const TControl* Control, const TCustomImageList* ImageList, int Index, TBitmap32& Dest) {
+  const double scale = GetDPIScaleValue(Control);
+  if (!(scale > 1.0) || !ImageList || Index < 0 || Index >= ImageList->GetCount()) return false;
+  TBitmap32 item;
+  item.SetSize(ImageList->GetWidth(), ImageList->GetHeight());
+  item.Clear(0);
+  item.SetDrawMode(dmBlend);
+  ImageList->GetBitmap(Index, item);
+  Dest.SetDrawMode(dmBlend);
+  ResizeBitmap32(&item, &Dest, static_cast<float>(scale));
+  return true;
+}
+
+bool GetDPIScaledImageList(const TControl* Control, const TCustomImageList* ImageList, int Index, TPngImage& Png) {
+  TBitmap32 scaled;
+  if (!GetDPIScaledImageList(Control, ImageList, Index, scaled)) return false;
+  Png.Image().Assign(&scaled);
+  return true;
+}
 
 int GetDPIScaledPixels(const TControl* Control, int Value) {
   if (!AppIsHighDPIMode()) return Value;

@@ -106,8 +106,21 @@ std::unique_ptr<TPngImage> ResizePng(const TPngImage* Png, int Width, int Height
 std::unique_ptr<TPngImage> ResizeVertPng(const TPngImage* Png, int Height);
 std::unique_ptr<TPngImage> ResizeHorzPng(const TPngImage* Png, int Width, int LeftRightSize);
 
+// Picture's graphic (PNG, JPEG or bitmap) stretched to Width x Height by the thirds rule
+// (corners kept, edges and middle stretched) as a new PNG object; null without a graphic or
+// for an empty size.
+std::unique_ptr<TPngImage> ExtendPicture(const TPicture* Picture, int Width, int Height);
 // A new PNG object holding Bitmap's pixels (colour and alpha per pixel).
 std::unique_ptr<TPngImage> ConvertBmpToPng(const TGraphic* Bitmap);
+class TCustomImageList;
+// Item Index of the list as a PNG object of the list's item size: transparent around the
+// item for a 32-bit list; a list of fewer colours is drawn over fuchsia and fuchsia made
+// transparent. Null for an index outside the list.
+std::unique_ptr<TPngImage> GetPngFromImageList(const TCustomImageList* ImageList, int Index);
+// The picture encoded into memory and decoded again as an image of the vector painter
+// (what TGPGraphics draws); null without a picture.
+std::unique_ptr<TBitmap32> PngToGPImage(const TPngImage* Png);
+std::unique_ptr<TBitmap32> BitToGPImage(const TBitmap* Bitmap);
 // A new 32-bit bitmap holding the canvas pixels under Rect (clipped to the canvas).
 std::unique_ptr<TBitmap> CopyCanvasRegionToBitmap(TCanvas* Canvas, const TRect& Rect);
 
@@ -158,6 +171,11 @@ class TKwDPIScope {
  private:
   const TControl* FSaved;
 };
+// Item Index of ImageList scaled to the control's pixels per inch into Dest (dmBlend) when
+// that scale is above 1; false, Dest untouched, otherwise or for an index outside the list.
+bool GetDPIScaledImageList(const TControl* Control, const TCustomImageList* ImageList, int Index, TBitmap32& Dest);
+// The same saved into a PNG object.
+bool GetDPIScaledImageList(const TControl* Control, const TCustomImageList* ImageList, int Index, TPngImage& Png);
 // Font keeps its size in points and takes the control's pixels per inch (the screen's
 // without a control), so its pixel height follows the control; calling it again changes
 // nothing.

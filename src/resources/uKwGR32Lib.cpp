@@ -570,6 +570,18 @@ void Bmp32ToJpg(const TBitmap32* Bitmap, const std::string& FileName) {
   SaveJPEG(*Bitmap, FileName);
 }
 
+void Bmp32ToJpg(const TBitmap32* Bitmap, TJPEGImage* Jpg) {
+  if (!Bitmap || !Jpg) return;
+  // JPEG has no alpha: what is transparent shows white, as on a page.
+  TBitmap32 flat(Bitmap->GetWidth(), Bitmap->GetHeight());
+  flat.Clear(0xFFFFFFFF);
+  TBitmap32 src;
+  src.Assign(const_cast<TBitmap32*>(Bitmap));
+  src.SetDrawMode(dmBlend);
+  flat.Draw(flat.GetBoundsRect(), src.GetBoundsRect(), src);
+  Jpg->Image().Assign(&flat);
+}
+
 std::string ResizeJpgImage(const std::string& FileName, int DestWidth, int DestHeight) {
   TBitmap32 src;
   LoadJPEG(FileName, src);

@@ -131,6 +131,8 @@ void ShakeBitmap(TBitmap32* Bitmap, double Angle);
 
 // ---- JPEG export -------------------------------------------------------------------------
 void Bmp32ToJpg(const TBitmap32* Bitmap, const std::string& FileName);
+// Bitmap's pixels into the JPEG object (alpha dropped over white); nothing without either.
+void Bmp32ToJpg(const TBitmap32* Bitmap, TJPEGImage* Jpg);
 // A cover-scaled DestWidth x DestHeight copy of a JPEG file, saved as FileName followed by
 // "<W>x<H>.jpg"; returns that name. Raises the codec's error for a missing or bad file.
 std::string ResizeJpgImage(const std::string& FileName, int DestWidth, int DestHeight);

@@ -68,14 +68,13 @@ KW_PUBLISHED(TKwLocateObj, TPersistent) {
   Event("OnChange", &TKwLocateObj::GetOnChange, &TKwLocateObj::SetOnChange);
 }
 
-// Owners construct spacings other than 0: the sizes are always stored so that a value set
-// back to 0 survives a save.
 KW_PUBLISHED(TKwSpaceSize, TPersistent) {
-  Property("Active", &TKwSpaceSize::GetActive, &TKwSpaceSize::SetActive).Default(true);
-  Property("Left", &TKwSpaceSize::GetLeft, &TKwSpaceSize::SetLeft).NoDefault();
-  Property("Top", &TKwSpaceSize::GetTop, &TKwSpaceSize::SetTop).NoDefault();
-  Property("Right", &TKwSpaceSize::GetRight, &TKwSpaceSize::SetRight).NoDefault();
-  Property("Bottom", &TKwSpaceSize::GetBottom, &TKwSpaceSize::SetBottom).NoDefault();
+  using S = TKwSpaceSize;
+  Property("Active", &S::GetActive, &S::SetActive).Default(true);
+  Property("Left", &S::GetLeft, &S::SetLeft).Default(0).InstanceDefault(&S::GetInitialLeft);
+  Property("Top", &S::GetTop, &S::SetTop).Default(0).InstanceDefault(&S::GetInitialTop);
+  Property("Right", &S::GetRight, &S::SetRight).Default(0).InstanceDefault(&S::GetInitialRight);
+  Property("Bottom", &S::GetBottom, &S::SetBottom).Default(0).InstanceDefault(&S::GetInitialBottom);
   Event("OnChange", &TKwSpaceSize::GetOnChange, &TKwSpaceSize::SetOnChange);
 }
 

@@ -31,8 +31,19 @@ class TKwLocateObj : public TPersistent {
   TNotifyEvent FOnChange;
 };
 
+// Four sides of padding and a switch. The sides are published with the default 0, so zero
+// sides are not written; an owner that starts with other sides passes them to the
+// constructor, and those are then the sides left out of its form files, so that a side set
+// back to 0 is still written and reads back as 0.
 class TKwSpaceSize : public TPersistent {
  public:
+  TKwSpaceSize() = default;
+  TKwSpaceSize(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom)
+      : FRight(Right), FBottom(Bottom), FTop(Top), FLeft(Left), FInitial{Left, Top, Right, Bottom} {}
+  std::int32_t GetInitialLeft() const { return FInitial[0]; }
+  std::int32_t GetInitialTop() const { return FInitial[1]; }
+  std::int32_t GetInitialRight() const { return FInitial[2]; }
+  std::int32_t GetInitialBottom() const { return FInitial[3]; }
   std::int32_t GetLeft() const { return FLeft; }
   void SetLeft(std::int32_t Value);
   std::int32_t GetTop() const { return FTop; }
@@ -58,6 +69,7 @@ class TKwSpaceSize : public TPersistent {
   std::int32_t FTop = 0;
   std::int32_t FLeft = 0;
   bool FActive = true;
+  std::int32_t FInitial[4] = {0, 0, 0, 0};
 };
 
 }  // namespace kw

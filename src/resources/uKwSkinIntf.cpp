@@ -381,6 +381,7 @@ KW_PUBLISHED(TPngPictures, TPersistent) {
   Property("Disable", &TPngPictures::GetDisable, &TPngPictures::SetDisable).NoDefault();
   Property("Count", &TPngPictures::GetCount, &TPngPictures::SetCount).NoDefault();
   Property("Pressed", &TPngPictures::GetPressed, &TPngPictures::SetPressed).NoDefault();
+  Property("SourceSize", &TPngPictures::GetSourceSize);
   Event("PicturesChanged", &TPngPictures::GetPicturesChanged, &TPngPictures::SetPicturesChanged);
 }
 

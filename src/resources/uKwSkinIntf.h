@@ -127,6 +127,11 @@ inline constexpr std::array<std::uint32_t, 4> KwEllipsis = {0, 0x4000, 0x8000, 0
 
 using TKwDPIChangedEvent = std::function<void(TObject* Sender, std::int32_t NewPPI)>;
 using TCustomPaintEvent = std::function<void(TObject* Sender, TBitmap32* Bitmap32)>;
+// Owner drawing of one item of a skinned list into Cnvs: item Index of ItemWidth x ItemHeight,
+// its text in TxtRect.
+using TKwDrawSkinItemEvent =
+    std::function<void(TObject* Sender, TCanvas* Cnvs, std::int32_t Index, std::int32_t ItemWidth,
+                       std::int32_t ItemHeight, TRect TxtRect, TOwnerDrawState State)>;
 
 struct TKwCBButtonX {
   TRect R;

@@ -8,6 +8,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/resources/uGR32_PNG.h"
 #include "src/resources/uKwComm.h"
@@ -68,6 +69,14 @@ double KwResDPIScaleFactor(TKwResDPIScale Scale) {
     case ds300: return 3.0;
     default: return 1.0;
   }
+}
+
+std::string KwResScaleSuffix(double S) {
+  if (!(S > 1)) return {};
+  const TKwResDPIScale B = KwResDPIScaleForFactor(S);
+  const std::int64_t P = Round(S * 100);
+  if (P == Round(KwResDPIScaleFactor(B) * 100)) return KwResDPIScaleToText(B);
+  return "@" + std::to_string(P) + "%";
 }
 
 namespace {
@@ -177,10 +186,8 @@ namespace {
 // leaves 1-pixel lines and glyph-like arrows visibly soft at 150 %. Edge pixels extend
 // outwards instead of fading into transparency, so a frame's outer line stays as strong as
 // at 100 %.
-void ScaleSkinImage(const TBitmap32& Source, double Factor, TBitmap32& Dest) {
+void ScaleSkinImageTo(const TBitmap32& Source, int W, int H, TBitmap32& Dest) {
   Dest.SetDrawMode(dmBlend);
-  const int W = static_cast<int>(Round(Source.GetWidth() * Factor));
-  const int H = static_cast<int>(Round(Source.GetHeight() * Factor));
   Dest.SetSize(std::max(W, 0), std::max(H, 0));
   Dest.Clear(0);
   if (Source.Empty() || Dest.Empty()) return;
@@ -189,6 +196,11 @@ void ScaleSkinImage(const TBitmap32& Source, double Factor, TBitmap32& Dest) {
   Src.SetResampler(std::make_unique<TKernelResampler>());
   Src.SetDrawMode(dmOpaque);
   Dest.Draw(Dest.GetBoundsRect(), Src.GetBoundsRect(), Src);
+}
+
+void ScaleSkinImage(const TBitmap32& Source, double Factor, TBitmap32& Dest) {
+  ScaleSkinImageTo(Source, static_cast<int>(Round(Source.GetWidth() * Factor)),
+                   static_cast<int>(Round(Source.GetHeight() * Factor)), Dest);
 }
 }  // namespace
 
@@ -239,17 +251,51 @@ int TKwSkinResManager::GetResIDByDPIScale(const TKwResID& SourceResID) {
   const TKwResDPIScale Chosen = KwResDPIScaleForFactor(S);
   const std::string Target = Base + KwResDPIScaleToText(Chosen);
   if (const int I = IndexOfRes(Target); I >= 0) return I;
-  // Candidates are built on the base, so a suffixed identifier is not scaled twice, and an
-  // intermediate variant is scaled only by what is missing up to s.
+  // A variant holds its bucket's own factor whatever the scale that asked for it, so the one
+  // name serves every scale of the bucket. It is made from the base of the identifier (a
+  // suffixed identifier is not scaled twice), from the nearest smaller hand-made variant
+  // first; variants made here are not sources again, so sizes are rounded once.
   for (int J = Chosen; J >= ds100; --J) {
     const auto Scale = static_cast<TKwResDPIScale>(J);
     const int C = IndexOfRes(Base + KwResDPIScaleToText(Scale));
-    if (C < 0) continue;
+    if (C < 0 || (Scale != ds100 && IsAutoAdded(C))) continue;
     TKwSkinImage Image;
-    ScaleSkinImage(*ItemImage(C), S / KwResDPIScaleFactor(Scale), Image);
+    ScaleSkinImage(*ItemImage(C), KwResDPIScaleFactor(Chosen) / KwResDPIScaleFactor(Scale), Image);
     return AddRes(&Image, Target, "AutoAdd");
   }
   return -1;
+}
+
+bool TKwSkinResManager::IsAutoAdded(int Index) const {
+  return FImageList && Index >= 0 && Index < FImageList->GetCount() &&
+         FImageList->GetBitmaps()->GetItems(Index)->GetDescription() == "AutoAdd";
+}
+
+TBitmap32* TKwSkinResManager::ExactScaleImage(const std::string& Base, int Index, double S) {
+  TBitmap32* Variant = ItemImage(Index);
+  if (!Variant) return nullptr;
+  const std::string Suffix = KwResScaleSuffix(S);
+  if (Suffix.empty() || Suffix.rfind("@DPI", 0) == 0) return Variant;
+  // Kept as the same object while the identifier lives, so holders of the picture never see
+  // it freed; a change of the image set remakes it in place. Its size is the bare image's at
+  // s, rounded once; it is drawn from the bucket's variant when that is hand-made, else from
+  // the bare image.
+  TExactScale& E = FExactScale[KwResKey(Base) + Suffix];
+  if (!E.Image || E.Source != Index || E.ResVersion != gResVersion) {
+    if (!E.Image) E.Image = std::make_unique<TKwSkinImage>();
+    const double F = KwResDPIScaleFactor(KwResDPIScaleForFactor(S));
+    const TBitmap32* Bare = ItemImage(IndexOfRes(Base));
+    const TBitmap32* From = (IsAutoAdded(Index) && Bare) ? Bare : Variant;
+    const double Factor = From == Variant ? S / F : S;
+    if (Bare)
+      ScaleSkinImageTo(*From, static_cast<int>(Round(Bare->GetWidth() * S)),
+                       static_cast<int>(Round(Bare->GetHeight() * S)), *E.Image);
+    else
+      ScaleSkinImage(*From, Factor, *E.Image);
+    E.Source = Index;
+    E.ResVersion = gResVersion;
+  }
+  return E.Image.get();
 }
 
 void TKwSkinResManager::LoadImageFile(const std::string& FileName, TBitmap32& Dst) {
@@ -275,7 +321,7 @@ TBitmap32* TKwSkinResManager::GetImageByFileName(const std::string& FileName) {
   const double S = HighDPI ? GetDPIScaleValue() : 1.0;
   // The item is always stored under the key it is looked up by, or a file named with a
   // "@DPI" part would be decoded again on every request.
-  const std::string Key = HighDPI ? IncludeDPIScaleText(FileName, KwResDPIScaleForFactor(S)) : FileName;
+  const std::string Key = HighDPI ? TrimDPIScaleText(FileName) + KwResScaleSuffix(S) : FileName;
   int Index = IndexOfFileName_RunTime(Key);
   if (Index < 0) {
     if (SameText(ExtractFileExt(NormalizeDelimiters(FileName)), ".SVG")) return nullptr;  // no SVG renderer yet
@@ -313,9 +359,11 @@ TBitmap32* TKwSkinResManager::GetImageByName(const TKwResID& ResID, bool UseDPII
   if (!Result) Result = GetImageByNameSvg(ResID, UseDPIImage);
   if (!Result) {
     int Index = -1;
-    if (AppIsHighDPIMode() && UseDPIImage) Index = GetResIDByDPIScale(ResID);
-    if (Index < 0) Index = IndexOfRes(ResID);
-    Result = ItemImage(Index);
+    if (AppIsHighDPIMode() && UseDPIImage) {
+      Index = GetResIDByDPIScale(ResID);
+      if (Index >= 0) Result = ExactScaleImage(TrimDPIScaleText(ResID), Index, GetDPIScaleValue());
+    }
+    if (!Result) Result = ItemImage(IndexOfRes(ResID));
   }
   if (!Result && IsPath) Result = FileImageIfExists(CombinePath(GetAppDir(), NormalizeDelimiters(ResID)));
   if (!Result && IsPath && !gKwDesignBasePath.empty())
@@ -357,6 +405,23 @@ int TKwSkinResManager::AddRes(const std::string& FileName, const TKwResID& ResID
   TKwSkinImage Image;
   LoadImageFile(FileName, Image);
   return AddRes(&Image, ID, Description);
+}
+
+int TKwSkinResManager::AddRes(const void* Instance, const std::string& ResourceName, const TKwResID& ResID,
+                              const std::string& Description) {
+  (void)Instance;
+  const TResourceData Res = FindResource(ResourceName);
+  if (!Res) throw EResNotFound(Format("Resource %s not found", ResourceName));
+  TKwSkinImage Image;
+  if (DetectImageFormat(Res.Data, Res.Size) == ifPNG) {
+    TReadOnlyMemoryStream S(Res.Data, static_cast<std::int64_t>(Res.Size));
+    bool AlphaChannelUsed = false;
+    LoadPNGintoBitmap32(&Image, S, AlphaChannelUsed);
+    Image.SetDrawMode(AlphaChannelUsed ? dmBlend : dmOpaque);
+  } else {
+    LoadPicture(Res.Data, Res.Size, Image, ResourceName);
+  }
+  return AddRes(&Image, ResID.empty() ? TKwResID(ResourceName) : ResID, Description);
 }
 
 // Copies into the item's existing image object, so that holders of it keep a valid object.

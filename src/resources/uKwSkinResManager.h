@@ -8,12 +8,27 @@
 //                      path-like ("img\logo.png": a backslash, slash or full stop)
 //   lookup ........... GetImageByName: SVG -> default store -> files -> OnGetImage
 //   indexes .......... sorted upper-case keys, newest duplicate first, hits verified
+//   DPI variants ..... see below
+//
+// DPI variants. The default store holds only the names identifiers have: the bare one and
+// "@DPI150", "@DPI200", "@DPI300", and a variant of a name is always the picture at exactly
+// 1.5, 2 or 3 times: supplied art, or made once from the nearest smaller variant (or the bare
+// image) and added as "AutoAdd". A screen scale s above 1 picks its variant by bucket
+// (KwResDPIScaleForFactor: 1.25 and 1.5 both pick "@DPI150"). A variant made here comes from
+// the bare image or a hand-made variant, never from another made one. When s is the bucket's own
+// factor the control gets that variant; at any other scale (120 pixels per inch is 1.25, 168
+// is 1.75) it gets the variant resized to exactly s, kept beside the stores under
+// "<name>@<percent>%" ("KwSkinButton@125%") and made again after the image set changes. So
+// controls at 96, 120, 144 and 192 pixels per inch in one process each get the picture size
+// for their own scale, and the store's names stay the grammar's. Files loaded by path follow
+// the same rule in the run-time store.
 //   design time ...... Refresh / ResetDefaultData / Reload through the store's text form
 //
 // Images handed out belong to the manager's stores and stay the same object while their
 // item exists; replacing an image copies into that object.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +75,9 @@ std::string IncludeDPIScaleText(std::string_view ResID, TKwResDPIScale Scale);
 TKwResDPIScale KwResDPIScaleForFactor(double S);
 // The factor a bucket stands for (1, 1.5, 2, 3).
 double KwResDPIScaleFactor(TKwResDPIScale Scale);
+// The suffix an identifier takes for scale S > 1: the bucket's ("@DPI150") when S is its
+// factor, else the percentage ("@125%"); empty for S <= 1.
+std::string KwResScaleSuffix(double S);
 // The index key of an identifier: blanks trimmed at both ends, upper case.
 std::string KwResKey(std::string_view ResID);
 // Whether an identifier also names a file (it holds '\', '/' or '.').
@@ -125,6 +143,11 @@ class TKwSkinResManager : public TPersistent {
   // ".PNG" (dmBlend when transparent), anything else through the picture loader. An empty
   // ResID becomes the file name without directory and extension.
   int AddRes(const std::string& FileName, const TKwResID& ResID, const std::string& Description);
+  // A picture resource linked into the program (PNG, JPEG or BMP data), added as a file of
+  // that format would be. Every module's resources are in one table, so Instance only names
+  // the caller's module. EResNotFound "Resource %s not found" when there is none.
+  int AddRes(const void* Instance, const std::string& ResourceName, const TKwResID& ResID,
+             const std::string& Description);
   // Copies Image into the item of DestResID when found; 0 in every case.
   int ReplaceRes(const TKwResID& DestResID, TBitmap32* Image);
   // Reloads the found item from the file; its index, or -1. The item keeps its ResID and
@@ -176,6 +199,16 @@ class TKwSkinResManager : public TPersistent {
   int AppendRunTime(const std::string& ResID, TBitmap32* Image);
   void CopyIntoItem(int Index, TBitmap32* Image);
   void LoadImageFile(const std::string& FileName, TBitmap32& Dst);
+  // The picture for scale S from the variant at Index (its bucket's factor); see above.
+  TBitmap32* ExactScaleImage(const std::string& Base, int Index, double S);
+  // Whether the default-store item was made here from another ("AutoAdd").
+  bool IsAutoAdded(int Index) const;
+  struct TExactScale {
+    std::unique_ptr<TKwSkinImage> Image;
+    int Source = -1;
+    std::int32_t ResVersion = 0;
+  };
+  std::map<std::string, TExactScale> FExactScale;
 
   TKwSkinImageList* FImageList = nullptr;
   bool FBoundToModule = false;

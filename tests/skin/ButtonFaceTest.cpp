@@ -1,6 +1,6 @@
 // The faces of the colour and corner buttons, drawn into plain bitmaps: fill colour per state,
-// border lines on exactly the chosen edges, smooth corners, and the corner button's border
-// bands and rings checked pixel by pixel over every corner and side combination.
+// border lines on exactly the chosen edges, smooth corners, and the corner button's side
+// lines and rounded outline checked pixel by pixel over every corner and side combination.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,10 +118,10 @@ TEST(ColorButtonFace, RoundFrameCorners) {
 // Every combination of rounded corners, bordered sides, border width and radius, checked on
 // every pixel: a bordered side is an opaque band BorderWidth deep that runs from the edge at
 // a square corner and from r at a rounded one; the rest of the face is exactly the fill; the
-// corner squares of rounded corners show border ink only where both their sides are bordered,
-// and their outermost pixel keeps the background. Among the cases: a bordered side keeps its
-// last pixels at a square corner next to an unbordered side (no notch), and a rounded corner
-// between unbordered sides carries no border arc.
+// corner squares of rounded corners show border ink only where the rounded outline is drawn
+// (some rounded corner joins two bordered sides), and their outermost pixel keeps the
+// background. Among the cases: a bordered side keeps its last pixels at a square corner next
+// to an unbordered side (no gap), and without the outline no rounded corner carries ink.
 TEST(CornerButtonFace, BordersArePixelExact) {
   const int W = 40, H = 24;
   const TKwCorner kCorners[] = {TopLeft, TopRight, BottomRight, BottomLeft};
@@ -160,6 +160,9 @@ TEST(CornerButtonFace, BordersArePixelExact) {
             const TSide h = (C == TopLeft || C == TopRight) ? sdTop : sdBottom;
             return sides.Contains(v) && sides.Contains(h);
           };
+          // The outline is one closed figure: drawn for one such corner, it goes round all.
+          bool outlined = false;
+          for (const TKwCorner c : kCorners) outlined = outlined || (round(c) && ringed(c));
           auto band = [&](int x, int y) {
             return (sides.Contains(sdLeft) && x < bw && y >= in(TopLeft) && y < H - in(BottomLeft)) ||
                    (sides.Contains(sdTop) && y < bw && x >= in(TopLeft) && x < W - in(TopRight)) ||
@@ -174,7 +177,7 @@ TEST(CornerButtonFace, BordersArePixelExact) {
               TKwCorner c;
               bool ok;
               if (zone(x, y, c))
-                ok = ringed(c) || Red(px) == 0;
+                ok = outlined || Red(px) == 0;
               else
                 ok = px == (band(x, y) ? kBorder32 : kFill);
               if (!ok && faults++ == 0) bad << " first at " << x << "," << y << std::hex << " 0x" << px;
@@ -192,35 +195,45 @@ TEST(CornerButtonFace, BordersArePixelExact) {
         }
 }
 
-// A ring meets its two bands without a seam: halfway round the arc the border is solid ink,
-// and at its ends it lines up with the bands' inner edge.
-TEST(CornerButtonFace, RingJoinsTheBands) {
+// The rounded outline is stroked 1.35 x BorderWidth wide, centred 0.2 inside the shape's edge:
+// halfway round a rounded corner the ink reaches about 0.7 x BorderWidth in, and the corner
+// pixel outside the arc keeps the background.
+TEST(CornerButtonFace, RoundedOutlineIsTheStroke) {
   const int W = 60, H = 40, r = 12;
   for (const int bw : {1, 2, 3, 5}) {
     SCOPED_TRACE(bw);
     TBackdrop b(W, H);
     DrawCornerButtonFace(b, {kFill, kBorder, {sdLeft, sdTop, sdRight, sdBottom}, {TopLeft}, bw, r});
-    // Halfway round the top-left ring, at the middle of its depth.
-    const double a = 225 * M_PI / 180, mid = r - bw / 2.0;
-    const int x = int(std::floor(r + mid * std::cos(a))), y = int(std::floor(r + mid * std::sin(a)));
-    EXPECT_GT(Red(b.GetPixel(x, y)), bw == 1 ? 80 : 200) << x << "," << y;
-    // At the arc's ends the ring covers the band's depth and no further.
-    EXPECT_GT(Red(b.GetPixel(bw - 1, r - 1)), 200);
-    EXPECT_EQ(Red(b.GetPixel(bw + 1, r - 1)), 0);
-    EXPECT_GT(Red(b.GetPixel(r - 1, bw - 1)), 200);
-    EXPECT_EQ(Red(b.GetPixel(r - 1, bw + 1)), 0);
+    const double a = 225 * M_PI / 180, c = r + 0.2;
+    auto at = [&](double Depth) {
+      return b.GetPixel(int(std::floor(c + (r - Depth) * std::cos(a))), int(std::floor(c + (r - Depth) * std::sin(a))));
+    };
+    EXPECT_GT(Red(at(0.3 * bw)), bw == 1 ? 80 : 200);
+    EXPECT_EQ(Red(at(0.675 * bw + 1.5)), 0);
+    EXPECT_EQ(b.GetPixel(0, 0), kBack);
+    // The bands stay BorderWidth deep.
+    EXPECT_EQ(b.GetPixel(bw - 1, H / 2), kBorder32);
+    EXPECT_EQ(b.GetPixel(bw, H / 2), kFill);
   }
+  // No rounded corner joins two bordered sides: no outline, the arc is the fill's edge.
+  TBackdrop b(W, H);
+  DrawCornerButtonFace(b, {kFill, kBorder, {sdLeft}, {TopLeft, TopRight, BottomLeft, BottomRight}, 2, r});
+  for (int y = 0; y < r; ++y)
+    for (int x = 0; x < r; ++x) ASSERT_EQ(Red(b.GetPixel(x, y)), 0) << x << "," << y;
 }
 
-// A translucent face is composed once: square and rounded corners, edges and the middle all
-// show the same mix of fill and background.
+// A translucent face is composed once: square and rounded corners and the middle show the same
+// mix of fill and background (the square corners were once blended twice). The side lines
+// are the state colour itself, opaque.
 TEST(CornerButtonFace, TranslucentFillIsEven) {
   TBackdrop b(40, 24);
   DrawCornerButtonFace(b, {ColorButtonFill(TColor(0x00FF00), 128), kBorder, {}, {TopLeft, BottomRight}, 1, 8});
   const TColor32 mix = b.GetPixel(20, 12);
   EXPECT_TRUE(Near(mix, 0xFF007F80));
-  for (const TPoint p : {TPoint{39, 0}, TPoint{0, 23}, TPoint{0, 12}, TPoint{20, 0}, TPoint{7, 7}})
+  for (const TPoint p : {TPoint{38, 1}, TPoint{33, 6}, TPoint{1, 22}, TPoint{6, 17}, TPoint{7, 7}, TPoint{20, 1}})
     EXPECT_EQ(b.GetPixel(p.X, p.Y), mix) << p.X << "," << p.Y;
+  for (const TPoint p : {TPoint{20, 0}, TPoint{0, 12}, TPoint{39, 12}, TPoint{20, 23}})
+    EXPECT_EQ(b.GetPixel(p.X, p.Y), 0xFF00FF00u) << p.X << "," << p.Y;
 }
 
 // Radii and widths beyond the button's size, and tiny buttons, stay inside the bitmap.

@@ -223,21 +223,25 @@ TEST_F(ResManager, VariantSynthesisedOnceAtTheScreenScale) {
 TEST_F(ResManager, VariantChoiceAcrossScales) {
   const int V150 = Add("Icon@DPI150", Solid(15, 15, 0xFF0000FF).get());
   Add("Icon", Solid(10, 10, 0xFF00FF00).get());
+  // The store's variant always holds its bucket's own factor; the picture handed out has the
+  // size for the screen's scale.
   struct Case {
     int PPI;
     const char* Target;
+    int Stored;
     int Size;
   } Cases[] = {
-      {144, "Icon@DPI150", 15},  // present: used as it is
-      {240, "Icon@DPI200", 25},  // s = 2.5: built from the 150% variant, to s
-      {307, "Icon@DPI300", 32},  // s = 3.2
+      {144, "Icon@DPI150", 15, 15},  // present: used as it is
+      {240, "Icon@DPI200", 20, 25},  // s = 2.5: the 200% variant from the 150% one, then to s
+      {307, "Icon@DPI300", 30, 32},  // s = 3.2
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Target);
     TDPIScope DPI(C.PPI);
     TBitmap32* Image = Mgr->GetImageByName("Icon", true);
     ASSERT_NE(Image, nullptr);
-    EXPECT_EQ(Mgr->IndexOfRes(C.Target) >= 0 ? Item(Mgr->IndexOfRes(C.Target)) : nullptr, Image);
+    ASSERT_GE(Mgr->IndexOfRes(C.Target), 0);
+    EXPECT_EQ(Item(Mgr->IndexOfRes(C.Target))->GetWidth(), C.Stored);
     EXPECT_EQ(Image->GetWidth(), C.Size);
     // Each case starts from the hand-made variants only.
     if (Store->GetBitmaps()->GetItems(Mgr->IndexOfRes(C.Target))->GetDescription() == "AutoAdd") Mgr->Delete(C.Target);
