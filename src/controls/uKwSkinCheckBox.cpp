@@ -89,13 +89,6 @@ void TKwSkinCheckBox::SetLight(TKwLightClass* Value) {
   if (Value) FLight->Assign(Value);
 }
 
-void TKwSkinCheckBox::SetBiDiMode(TBiDiMode Value) {
-  FParentBiDiMode = false;
-  if (FBiDiMode == Value) return;
-  FBiDiMode = Value;
-  Invalidate();
-}
-
 void TKwSkinCheckBox::SetAction(TBasicAction* Value) {
   TKwSkinCustomControl::SetAction(Value);
   if (!Value) {
@@ -171,6 +164,10 @@ void TKwSkinCheckBox::Dispatch(TMessage& M) {
       FMouseInControl = M.Msg == CM_MOUSEENTER;
       Invalidate();
       return;
+    case CM_BIDIMODECHANGED:  // the box moves to the other side of its caption
+      TKwSkinCustomControl::Dispatch(M);
+      Invalidate();
+      return;
     case CM_DIALOGCHAR: {
       const char32_t a = AcceleratorOf(GetCaption());
       const char32_t ch = M.WParam < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(M.WParam)))
@@ -195,11 +192,6 @@ void TKwSkinCheckBox::Dispatch(TMessage& M) {
 
 // ---- published properties ---------------------------------------------------------------------
 
-namespace {
-[[maybe_unused]] const bool kBiDiEnum = RegisterEnum<TBiDiMode>(
-    "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
-}
-
 KW_PUBLISHED(TKwSkinCheckBox, TCustomPaintBox32) {
   using C = TKwSkinCheckBox;
   Property("About", &C::GetAbout, &C::SetAbout).Stored(false);
@@ -207,9 +199,6 @@ KW_PUBLISHED(TKwSkinCheckBox, TCustomPaintBox32) {
   Property("Checked", &C::GetChecked, &C::SetChecked).Default(false);
   Property("Light", &C::GetLight, &C::SetLight);
   Property("Action", &C::GetAction, &C::SetAction);
-  Property("BiDiMode", &C::GetBiDiMode, &C::SetBiDiMode).Default(bdLeftToRight);
-  Property("ParentBiDiMode", &C::GetParentBiDiMode, &C::SetParentBiDiMode).Default(true);
-  Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
   Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   Event("OnDragDrop", &C::GetOnDragDrop, &C::SetOnDragDrop);
   Event("OnDragOver", &C::GetOnDragOver, &C::SetOnDragOver);

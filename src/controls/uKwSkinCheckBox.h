@@ -1,7 +1,7 @@
 #pragma once
 // A painted check box: a four-frame skin strip beside a (glowing) caption. A click or Space
 // toggles it; a linked action's Checked shows on it.
-//   shared ..... TBiDiMode, the button messages, TKwCheckedActionLink, DrawCheckRadio
+//   shared ..... the button messages, TKwCheckedActionLink, DrawCheckRadio
 //   control .... TKwSkinCheckBox
 #include <cstdint>
 #include <functional>
@@ -12,8 +12,6 @@
 #include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
-
-enum TBiDiMode : std::uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 // The button messages a check control answers, and the reflected command notification.
 constexpr UINT BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1;
@@ -51,13 +49,6 @@ class TKwSkinCheckBox : public TKwSkinCustomControl {
   TKwLightClass* GetLight() const { return FLight.get(); }
   // Copies the given light; null is ignored.
   void SetLight(TKwLightClass* Value);
-  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value);
-  bool GetParentBiDiMode() const { return FParentBiDiMode; }
-  void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
-  // Stored for form files; the platform's hints follow ShowHint alone.
-  bool GetParentShowHint() const { return FParentShowHint; }
-  void SetParentShowHint(bool Value) { FParentShowHint = Value; }
   // The action runs on click and its Checked shows on the box.
   TBasicAction* GetAction() const { return TKwSkinCustomControl::GetAction(); }
   void SetAction(TBasicAction* Value);
@@ -67,7 +58,7 @@ class TKwSkinCheckBox : public TKwSkinCustomControl {
 
   // The strip frame the current state shows.
   int FrameIndex() const;
-  bool UseRightToLeft() const { return FBiDiMode == bdRightToLeft; }
+  bool UseRightToLeft() const { return GetBiDiMode() == bdRightToLeft; }
   void Dispatch(TMessage& Message) override;
 
  protected:
@@ -82,9 +73,6 @@ class TKwSkinCheckBox : public TKwSkinCustomControl {
   bool FMouseInControl = false, FPressed = false, FFocused = false;
   std::unique_ptr<TKwLightClass> FLight;
   TNotifyEvent FOnChanged;
-  TBiDiMode FBiDiMode = bdLeftToRight;
-  bool FParentBiDiMode = true;
-  bool FParentShowHint = true;
   bool FSpaceDown = false;  // Space went down on the box; its release toggles
   std::unique_ptr<TKwCheckedActionLink> FCheckedLink;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -53,13 +53,6 @@ void TKwSkinRadioBox::SetLight(TKwLightClass* Value) {
   if (Value) FLight->Assign(Value);
 }
 
-void TKwSkinRadioBox::SetBiDiMode(TBiDiMode Value) {
-  FParentBiDiMode = false;
-  if (FBiDiMode == Value) return;
-  FBiDiMode = Value;
-  Invalidate();
-}
-
 void TKwSkinRadioBox::SetAction(TBasicAction* Value) {
   TKwSkinCustomControl::SetAction(Value);
   if (!Value) {
@@ -163,6 +156,10 @@ void TKwSkinRadioBox::Dispatch(TMessage& M) {
       FMouseInControl = M.Msg == CM_MOUSEENTER;
       Invalidate();
       return;
+    case CM_BIDIMODECHANGED:  // the box moves to the other side of its caption
+      TKwSkinCustomControl::Dispatch(M);
+      Invalidate();
+      return;
     case CM_DIALOGCHAR: {
       const char32_t a = AcceleratorOf(GetCaption());
       const char32_t ch = M.WParam < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(M.WParam)))
@@ -198,9 +195,6 @@ KW_PUBLISHED(TKwSkinRadioBox, TCustomPaintBox32) {
   Property("Light", &R::GetLight, &R::SetLight);
   Property("GroupIndex", &R::GetGroupIndex, &R::SetGroupIndex).Default(0);
   Property("Action", &R::GetAction, &R::SetAction);
-  Property("BiDiMode", &R::GetBiDiMode, &R::SetBiDiMode).Default(bdLeftToRight);
-  Property("ParentBiDiMode", &R::GetParentBiDiMode, &R::SetParentBiDiMode).Default(true);
-  Property("ParentShowHint", &R::GetParentShowHint, &R::SetParentShowHint).Default(true);
   Property("TabStop", &R::GetTabStop, &R::SetTabStop).Default(true);
   Event("OnDragDrop", &R::GetOnDragDrop, &R::SetOnDragDrop);
   Event("OnDragOver", &R::GetOnDragOver, &R::SetOnDragOver);

@@ -22,13 +22,6 @@ class TKwSkinRadioBox : public TKwSkinCustomControl {
   void SetLight(TKwLightClass* Value);
   std::int32_t GetGroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(std::int32_t Value) { FGroupIndex = Value; }
-  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value);
-  bool GetParentBiDiMode() const { return FParentBiDiMode; }
-  void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
-  // Stored for form files; the platform's hints follow ShowHint alone.
-  bool GetParentShowHint() const { return FParentShowHint; }
-  void SetParentShowHint(bool Value) { FParentShowHint = Value; }
   // The action runs on click and its Checked shows on the box.
   TBasicAction* GetAction() const { return TKwSkinCustomControl::GetAction(); }
   void SetAction(TBasicAction* Value);
@@ -39,7 +32,7 @@ class TKwSkinRadioBox : public TKwSkinCustomControl {
   // OnClick only when the state moved since the last raised click.
   void Click() override;
   int FrameIndex() const;
-  bool UseRightToLeft() const { return FBiDiMode == bdRightToLeft; }
+  bool UseRightToLeft() const { return GetBiDiMode() == bdRightToLeft; }
   void Dispatch(TMessage& Message) override;
 
  protected:
@@ -57,9 +50,6 @@ class TKwSkinRadioBox : public TKwSkinCustomControl {
   std::unique_ptr<TKwLightClass> FLight;
   std::int32_t FGroupIndex = 0;
   TNotifyEvent FOnChanged;
-  TBiDiMode FBiDiMode = bdLeftToRight;
-  bool FParentBiDiMode = true;
-  bool FParentShowHint = true;
   std::unique_ptr<TKwCheckedActionLink> FCheckedLink;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
