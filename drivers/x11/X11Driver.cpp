@@ -1007,6 +1007,7 @@ bool TX11Driver::WaitEvents(std::uint64_t DeadlineMs) {
       if (XFilterEvent(&e, None)) continue;  // the input method consumed it
       Dispatch(e);
     }
+    FlushWm();
     if (any) return true;
     std::uint64_t now = Now();
     if (DeadlineMs <= now) return false;
@@ -1255,30 +1256,54 @@ void TX11Driver::OnConfigure(const XEvent& E) {
     at = Bounds(x, y, c.width, c.height);
   }
   w.Rect = at;
-  if (w.Override || !WinSysInstalled()) return;
-  TWindowRec* r = WinSys().Find(w.Wnd);
-  if (!r || !(r->Style & WS_VISIBLE) || (r->Style & WS_MINIMIZE) || w.Iconic) return;
-  // A maximize often moves the window before its state says so: the state goes first, so
-  // that the rectangle to restore to is the one from before.
-  if (!w.AskPending && HasWindowManager()) {
-    bool max;
-    if (ReadMaximized(w, max) && max != bool(r->Style & WS_MAXIMIZE)) {
+  if (!w.Override) MarkWm(w);
+}
+
+void TX11Driver::MarkWm(TXWin& W) {
+  if (std::find(FWmDirty.begin(), FWmDirty.end(), W.Wnd) == FWmDirty.end()) FWmDirty.push_back(W.Wnd);
+}
+
+// After a batch of events: what the window manager did to each window, told to the core
+// once, as the latest state the server has. (The core takes input after the batch, so a
+// report of each step would arrive stale.)
+void TX11Driver::FlushWm() {
+  std::vector<HWND> dirty;
+  dirty.swap(FWmDirty);
+  if (!WinSysInstalled()) return;
+  for (HWND h : dirty) {
+    auto it = FWins.find(h);
+    TWindowRec* r = WinSys().Find(h);
+    if (it == FWins.end() || !r || !(r->Style & WS_VISIBLE) || r->Destroying) continue;
+    TXWin& w = *it->second;
+    TInputEvent e;
+    e.Wnd = h;
+    e.Rect = w.Rect;
+    e.Kind = ikShowState;
+    const bool coreMin = r->Style & WS_MINIMIZE, coreMax = r->Style & WS_MAXIMIZE;
+    if (!coreMin && w.Iconic) {
+      e.ShowCmd = SW_MINIMIZE;
+    } else if (coreMin && !w.Iconic && w.Mapped) {
+      bool max = false;
+      ReadMaximized(w, max);
       w.AskedMax = max;
-      TInputEvent e;
-      e.Kind = ikShowState;
-      e.Wnd = w.Wnd;
       e.ShowCmd = max ? SW_MAXIMIZE : SW_RESTORE;
-      e.Rect = at;
-      Emit(e);
-      return;
+    } else if (coreMin) {
+      continue;
+    } else {
+      // A maximize often moves the window before its state says so: the state goes
+      // first, so that the rectangle to restore to is the one from before.
+      bool max = coreMax;
+      if (!w.AskPending && HasWindowManager() && ReadMaximized(w, max) && max != coreMax) {
+        w.AskedMax = max;
+        e.ShowCmd = max ? SW_MAXIMIZE : SW_RESTORE;
+      } else if (w.Rect != r->Rect) {
+        e.Kind = ikMoved;
+      } else {
+        continue;
+      }
     }
+    Emit(e);
   }
-  if (at == r->Rect) return;
-  TInputEvent e;
-  e.Kind = ikMoved;
-  e.Wnd = w.Wnd;
-  e.Rect = at;
-  Emit(e);
 }
 
 bool TX11Driver::ReadMaximized(TXWin& W, bool& Max) {
@@ -1314,18 +1339,8 @@ void TX11Driver::OnStateProperty(TXWin& W) {
   if (!ReadMaximized(W, max)) return;
   const bool wasPending = W.AskPending;
   W.AskPending = false;
-  if (wasPending && max == W.AskedMax) return;
-  W.AskedMax = max;
-  if (!WinSysInstalled()) return;
-  TWindowRec* r = WinSys().Find(W.Wnd);
-  if (!r || !(r->Style & WS_VISIBLE) || (r->Style & WS_MINIMIZE) || W.Iconic) return;
-  if (max == bool(r->Style & WS_MAXIMIZE)) return;
-  TInputEvent e;
-  e.Kind = ikShowState;
-  e.Wnd = W.Wnd;
-  e.ShowCmd = max ? SW_MAXIMIZE : SW_RESTORE;
-  e.Rect = W.Rect;
-  Emit(e);
+  if (wasPending && max == W.AskedMax) return;  // the answer to our own request
+  MarkWm(W);
 }
 
 // Mapped or unmapped by someone else: iconified by the window manager, restored from its
@@ -1337,38 +1352,16 @@ void TX11Driver::OnMapState(const XEvent& E) {
   auto it = FWins.find(HwndOf(x));
   if (it == FWins.end() || ev != x || it->second->Override) return;
   TXWin& w = *it->second;
-  if (E.xany.serial < w.MapSerial || !WinSysInstalled()) return;
-  TWindowRec* r = WinSys().Find(w.Wnd);
-  if (!r || !(r->Style & WS_VISIBLE)) return;
-  const bool minimized = r->Style & WS_MINIMIZE;
-  if (mapped) {
-    if (minimized) {
-      w.Iconic = false;
-      w.Mapped = true;
-      bool max = false;
-      ReadMaximized(w, max);
-      w.AskedMax = max;
-      TInputEvent e;
-      e.Kind = ikShowState;
-      e.Wnd = w.Wnd;
-      e.ShowCmd = max ? SW_MAXIMIZE : SW_RESTORE;
-      e.Rect = w.Rect;
-      Emit(e);
-    }
-    // Whatever the server showed before, the window's own pixels go up now.
-    if (!PerPixel(r)) {
-      if (TBitmap32* surf = WinSys().GetSurface(w.Wnd)) Upload(w, *surf, surf->GetBoundsRect());
-    } else {
+  if (E.xany.serial < w.MapSerial || !w.Mapped) return;
+  w.Iconic = !mapped;
+  MarkWm(w);
+  if (!mapped || !WinSysInstalled()) return;
+  // Whatever the server showed before, the window's own pixels go up now.
+  if (TWindowRec* r = WinSys().Find(w.Wnd)) {
+    if (PerPixel(r))
       PresentLayered(w);
-    }
-  } else if (!minimized && w.Mapped && !w.Iconic) {
-    w.Iconic = true;
-    TInputEvent e;
-    e.Kind = ikShowState;
-    e.Wnd = w.Wnd;
-    e.ShowCmd = SW_MINIMIZE;
-    e.Rect = w.Rect;
-    Emit(e);
+    else if (TBitmap32* surf = WinSys().GetSurface(w.Wnd))
+      Upload(w, *surf, surf->GetBoundsRect());
   }
 }
 

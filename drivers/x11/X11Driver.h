@@ -92,6 +92,8 @@ class TX11Driver : public IWinDriver {
   void OnConfigure(const _XEvent& E);
   void OnMapState(const _XEvent& E);
   void OnStateProperty(TXWin& W);
+  void MarkWm(TXWin& W);
+  void FlushWm();
   bool ReadMaximized(TXWin& W, bool& Max);
   void AskState(TXWin& W, bool Max);
   void ApplySizeHints(TXWin& W, const TRect& Want);
@@ -143,6 +145,7 @@ class TX11Driver : public IWinDriver {
   // Monitors as last read; dropped when the root's work area, the window manager or the
   // resource database change.
   std::vector<TMonitorDesc> FMonitors;
+  std::vector<HWND> FWmDirty;  // windows the window manager acted on in this batch
   std::string FInstance, FClass;
   std::vector<unsigned long> FIcon;  // _NET_WM_ICON data: width, height, pixels, ...
   std::string FStartupId;            // DESKTOP_STARTUP_ID, until our first window shows
