@@ -314,7 +314,7 @@ TEST_P(X11Wm, ClickAfterAnExternalMoveLandsOnTheControlUnderThePointer) {
     RECT r;
     GetWindowRect(Form.Wnd, r);
     return r.Left == 420 && r.Top == 260 && Consistent();
-  }));
+  })) << Describe();
   RECT b;
   GetWindowRect(Form.Button, b);
   XTestFakeMotionEvent(Peer, -1, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2, CurrentTime);
@@ -421,6 +421,190 @@ TEST_P(X11Wm, OwnMinimizeAndMaximizeKeepTheXWindowOnTheScreen) {
   Settle();
   EXPECT_FALSE(IsZoomed(Form.Wnd));
   EXPECT_TRUE(Consistent());
+}
+
+// ---- what the desktop reads from our windows ------------------------------------------------
+
+struct TProp {
+  Atom Type = 0;
+  int Format = 0;
+  std::vector<unsigned long> Longs;
+  std::string Bytes;
+};
+
+TProp ReadProp(Display* D, Window W, const char* Name) {
+  TProp p;
+  unsigned long n, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(D, W, XInternAtom(D, Name, False), 0, 1 << 20, False, AnyPropertyType, &p.Type, &p.Format, &n,
+                         &after, &data) == Success &&
+      data) {
+    if (p.Format == 8) p.Bytes.assign(reinterpret_cast<char*>(data), n);
+    if (p.Format == 32)
+      p.Longs.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + n);
+    XFree(data);
+  }
+  return p;
+}
+
+TEST_P(X11Wm, NamesClassAndClientMachineAreWhatDesktopToolsRead) {
+  struct TCase {
+    const char* Title;
+    const char* WmNameType;  // Latin-1 fits STRING; the rest is compound text
+  } cases[] = {{"Grüße", "STRING"}, {"Grüße, 世界, Привет", "COMPOUND_TEXT"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Title);
+    HWND h = CreateWindowEx(0, "X11WmTest", c.Title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Drv->XWindowOf(h) != 0; }));
+    Drv->Sync();
+    Window x = Drv->XWindowOf(h);
+    EXPECT_EQ(ReadProp(Peer, x, "_NET_WM_NAME").Bytes, c.Title);
+    XTextProperty tp{};
+    ASSERT_TRUE(XGetWMName(Peer, x, &tp));
+    char* typeName = XGetAtomName(Peer, tp.encoding);
+    EXPECT_STREQ(typeName, c.WmNameType);
+    XFree(typeName);
+    char** list = nullptr;
+    int n = 0;
+    ASSERT_GE(Xutf8TextPropertyToTextList(Peer, &tp, &list, &n), Success);
+    ASSERT_EQ(n, 1);
+    EXPECT_STREQ(list[0], c.Title);
+    XFreeStringList(list);
+    XFree(tp.value);
+    DestroyWindow(h);
+  }
+  HWND h = CreateWindowEx(0, "X11WmTest", "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Drv->XWindowOf(h) != 0; }));
+  Drv->Sync();
+  Window x = Drv->XWindowOf(h);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  EXPECT_EQ(ReadProp(Peer, x, "WM_CLIENT_MACHINE").Bytes, host);
+  auto cls = ReadProp(Peer, x, "WM_CLASS").Bytes;
+  EXPECT_EQ(cls, std::string("kw_test_x11\0Kw_test_x11\0", 24)) << "named after the program";
+  SetApplicationIdentity("gallery", "KwSkinGallery");
+  Drv->Sync();
+  EXPECT_EQ(ReadProp(Peer, x, "WM_CLASS").Bytes, std::string("gallery\0KwSkinGallery\0", 22));
+}
+
+TEST_P(X11Wm, SizeHintsIconAndWindowTypes) {
+  auto hints = [&](HWND H) {
+    XSizeHints sh{};
+    long supplied;
+    XGetWMNormalHints(Peer, Drv->XWindowOf(H), &sh, &supplied);
+    return sh;
+  };
+  HWND fixed = CreateWindowEx(0, "X11WmTest", "fixed", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 50, 50, 320, 240, nullptr);
+  HWND sizeable =
+      CreateWindowEx(0, "X11WmTest", "sizeable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 320, 240, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Drv->XWindowOf(fixed) && Drv->XWindowOf(sizeable); }));
+  Drv->Sync();
+  XSizeHints f = hints(fixed), s = hints(sizeable);
+  EXPECT_TRUE((f.flags & PMinSize) && (f.flags & PMaxSize));
+  EXPECT_EQ(TRect(f.min_width, f.min_height, f.max_width, f.max_height), TRect(320, 240, 320, 240))
+      << "the window manager cannot resize a form without a sizing frame";
+  EXPECT_GT(s.min_width, 0);
+  EXPECT_LT(s.min_width, 320);
+  EXPECT_GT(s.max_width, 320);
+  // The application resizes its fixed form: the hints follow, or a window manager would
+  // hold it at the old size.
+  MoveWindow(fixed, 50, 50, 400, 260, TRUE);
+  Pump();
+  Drv->Sync();
+  f = hints(fixed);
+  EXPECT_EQ(TRect(f.min_width, f.min_height, f.max_width, f.max_height), TRect(400, 260, 400, 260));
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(Peer, Drv->XWindowOf(fixed), &a) && a.width == 400 && a.height == 260;
+  }));
+
+  // The application's icon, in two sizes, on every managed window.
+  TBitmap32 small, big;
+  small.SetSize(16, 16);
+  small.Clear(0xFF102030);
+  big.SetSize(32, 32);
+  big.Clear(0x80405060);
+  SetApplicationIcon({&small, &big});
+  Drv->Sync();
+  auto icon = ReadProp(Peer, Drv->XWindowOf(sizeable), "_NET_WM_ICON");
+  ASSERT_EQ(icon.Longs.size(), std::size_t(2 + 16 * 16 + 2 + 32 * 32));
+  EXPECT_EQ(icon.Longs[0], 16u);
+  EXPECT_EQ(icon.Longs[2] & 0xFFFFFFFFu, 0xFF102030u);
+  EXPECT_EQ(icon.Longs[2 + 256], 32u);
+  EXPECT_EQ(icon.Longs.back() & 0xFFFFFFFFu, 0x80405060u);
+
+  // Window kinds, told by the application or judged from the styles.
+  WNDCLASS wc;
+  wc.lpfnWndProc = FormProc;
+  wc.lpszClassName = "#32768";
+  RegisterClass(wc);
+  struct TKindCase {
+    const char* Name;
+    const char* Class;
+    DWORD Style, ExStyle;
+    bool Owned;
+    TWindowKind Kind;
+    const char* Type;
+  } kinds[] = {
+      {"Menu", "#32768", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, true, wkDefault, "POPUP_MENU"},
+      {"DropDown", "#32768", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, true, wkDropdownMenu,
+       "DROPDOWN_MENU"},
+      {"Hint", "X11WmTest", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, false, wkDefault, "TOOLTIP"},
+      {"Toast", "X11WmTest", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, false, wkNotification,
+       "NOTIFICATION"},
+      {"Dialog", "X11WmTest", WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true, wkDefault, "DIALOG"},
+      {"Palette", "X11WmTest", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW, false, wkDefault, "UTILITY"},
+      {"Main", "X11WmTest", WS_OVERLAPPEDWINDOW, 0, false, wkDefault, "NORMAL"},
+  };
+  for (auto& k : kinds) {
+    SCOPED_TRACE(k.Name);
+    HWND h = CreateWindowEx(k.ExStyle, k.Class, k.Name, k.Style, 600, 400, 120, 80, k.Owned ? sizeable : nullptr);
+    SetWindowKind(h, k.Kind);
+    ShowWindow(h, SW_SHOWNA);
+    ASSERT_TRUE(PumpUntil([&] { return Drv->XWindowOf(h) != 0; }));
+    Drv->Sync();
+    auto t = ReadProp(Peer, Drv->XWindowOf(h), "_NET_WM_WINDOW_TYPE");
+    ASSERT_EQ(t.Longs.size(), 1u);
+    char* name = XGetAtomName(Peer, Atom(t.Longs[0]));
+    EXPECT_EQ(std::string(name), std::string("_NET_WM_WINDOW_TYPE_") + k.Type);
+    XFree(name);
+    DestroyWindow(h);
+  }
+}
+
+// Panels reserve screen edges through the window manager's work area; when the window
+// manager goes, its work area no longer counts.
+TEST_P(X11Wm, WorkAreaFollowsTheWindowManager) {
+  if (!GetParam().Wm) GTEST_SKIP() << "a work area needs a window manager";
+  auto work = [&] {
+    MONITORINFO mi;
+    GetMonitorInfo(MonitorFromPoint({10, 10}, MONITOR_DEFAULTTOPRIMARY), mi);
+    return TRect(mi.rcWork);
+  };
+  const TRect screen(0, 0, DisplayWidth(Peer, 0), DisplayHeight(Peer, 0));
+  // A bottom panel 40 pixels high.
+  Window panel = XCreateSimpleWindow(Peer, Root, 0, screen.Bottom - 40, unsigned(screen.Width()), 40, 0, 0, 0);
+  Atom dock = XInternAtom(Peer, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(Peer, panel, XInternAtom(Peer, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&dock), 1);
+  long strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, screen.Width() - 1};
+  XChangeProperty(Peer, panel, XInternAtom(Peer, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(strut), 12);
+  XMapWindow(Peer, panel);
+  XFlush(Peer);
+  EXPECT_TRUE(PumpUntil([&] { return work() == TRect(0, 0, screen.Right, screen.Bottom - 40); })) << work().Bottom;
+  // A maximize fills the work area, not the panel.
+  MakeForm({100, 100, 500, 400});
+  SendMessage(Form.Wnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT r;
+    GetWindowRect(Form.Wnd, r);
+    return IsZoomed(Form.Wnd) && r.Bottom <= screen.Bottom - 40 && Consistent();
+  })) << Describe();
+  ASSERT_TRUE(Server()->SetWindowManager(false));
+  EXPECT_TRUE(PumpUntil([&] { return work() == screen; })) << work().Bottom;
+  XDestroyWindow(Peer, panel);
+  XFlush(Peer);
 }
 
 INSTANTIATE_TEST_SUITE_P(X, X11Wm, ::testing::ValuesIn(kModes), ModeName);
