@@ -318,7 +318,11 @@ bool TKwSkinCustomButton::PopupDropdownMenu() {
   if (!FDropdownMenu) return true;
   const std::shared_ptr<bool> alive = FAlive;
   TPoint p{GetLeft() + FDropdownMenuOffset->GetX(), GetTop() + GetHeight() + FDropdownMenuOffset->GetY()};
-  if (TWinControl* parent = GetParent()) p = parent->ClientToScreen(p);
+  TPoint topLeft{GetLeft(), GetTop()};
+  if (TWinControl* parent = GetParent()) p = parent->ClientToScreen(p), topLeft = parent->ClientToScreen(topLeft);
+  // The menu drops down from the button: above it near the bottom of the work area, and a
+  // second click on the button closes it.
+  FDropdownMenu->SetPopupAnchor(TRect(topLeft.X, topLeft.Y, topLeft.X + GetWidth(), std::max(p.Y, topLeft.Y)));
   FDropdownMenu->Popup(p.X, p.Y);
   return *alive;
 }
