@@ -22,6 +22,7 @@
 
 #include "drivers/x11/X11Text.h"
 #include "platform/rtl/Utf8.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
@@ -196,6 +197,12 @@ TX11Driver::TX11Driver(const std::string& DisplayName) : A(std::make_unique<TAto
   FShm = XShmQueryVersion(FDpy, &major, &minor, &pixmaps) && !getenv("KWSKIN_X11_NOSHM");
   int shapeError;
   if (!XShapeQueryExtension(FDpy, &FShapeEvent, &shapeError)) FShapeEvent = -1;
+  // Monitors are read once and again when the screen's layout changes.
+  int rrError;
+  if (XRRQueryExtension(FDpy, &FRandrEvent, &rrError))
+    XRRSelectInput(FDpy, FRoot, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  else
+    FRandrEvent = -1;
 
   XVisualInfo tmpl{};
   tmpl.screen = FScreen;
@@ -336,6 +343,39 @@ void TX11Driver::RefreshWmCheck() {
     if (GLastXError) check = 0;
   }
   FWmCheck = check;
+}
+
+unsigned TX11Driver::DesktopDoubleClickTime() {
+  Window owner = XGetSelectionOwner(FDpy, A->XSETTINGS_S);
+  if (owner != FSettingsOwner) {
+    // Changes of the settings come as new values of the owner's property.
+    GLastXError = 0;
+    if (owner) XSelectInput(FDpy, owner, PropertyChangeMask | StructureNotifyMask);
+    XSync(FDpy, False);
+    FSettingsOwner = GLastXError ? 0 : owner;
+  }
+  if (!FSettingsOwner) return 0;
+  std::string blob;
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  GLastXError = 0;
+  if (XGetWindowProperty(FDpy, FSettingsOwner, A->XSETTINGS_SETTINGS, 0, 1 << 16, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) == Success &&
+      data) {
+    if (format == 8) blob.assign(reinterpret_cast<char*>(data), items);
+    XFree(data);
+  }
+  int ms = 0;
+  if (!ParseXSettingsInt(blob, "Net/DoubleClickTime", ms) || ms < 100 || ms > 5000) return 0;
+  return unsigned(ms);
+}
+
+void TX11Driver::ApplyDesktopSettings() {
+  FSettingsApplied = true;
+  if (!WinSysInstalled()) return;
+  if (unsigned ms = DesktopDoubleClickTime()) SetDoubleClickTime(ms);
 }
 
 bool TX11Driver::HasWindowManager() {
@@ -997,6 +1037,7 @@ void TX11Driver::Emit(const TInputEvent& E) {
 }
 
 bool TX11Driver::WaitEvents(std::uint64_t DeadlineMs) {
+  if (!FSettingsApplied) ApplyDesktopSettings();
   UpdateGrab();
   bool any = false;
   for (;;) {
@@ -1023,6 +1064,12 @@ bool TX11Driver::WaitEvents(std::uint64_t DeadlineMs) {
 }
 
 bool TX11Driver::Dispatch(XEvent& E) {
+  if (FRandrEvent >= 0 && (E.type == FRandrEvent + RRScreenChangeNotify || E.type == FRandrEvent + RRNotify)) {
+    XRRUpdateConfiguration(&E);
+    FMonitors.clear();
+    if (WinSysInstalled()) PostMessage(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    return false;
+  }
   auto pointer = [&](TInputKind K, int X, int Y, Time T) {
     FLastPointer = TPoint(X, Y);
     FLastTime = T;
@@ -1222,6 +1269,10 @@ bool TX11Driver::Dispatch(XEvent& E) {
           if (p.atom != XA_RESOURCE_MANAGER && WinSysInstalled())
             PostMessage(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
         }
+        return false;
+      }
+      if (FSettingsOwner && p.window == FSettingsOwner && p.atom == A->XSETTINGS_SETTINGS) {
+        ApplyDesktopSettings();
         return false;
       }
       if (p.atom == A->STATE) {

@@ -101,6 +101,7 @@ class TX11Driver : public IWinDriver {
   void ApplyIcon(TXWin& W);
   void RefreshWmCheck();
   void SendStartupRemove();
+  void ApplyDesktopSettings();
 
   _XDisplay* FDpy = nullptr;
   int FScreen = 0;
@@ -110,6 +111,7 @@ class TX11Driver : public IWinDriver {
   IWinSink* FSink = nullptr;
   bool FShm = false;
   int FShapeEvent = -1;
+  int FRandrEvent = -1;
   void* FArgbVisual = nullptr;  // Visual*
   _XIM* FIm = nullptr;
   std::map<HWND, std::unique_ptr<TXWin>> FWins;
@@ -149,6 +151,8 @@ class TX11Driver : public IWinDriver {
   std::string FInstance, FClass;
   std::vector<unsigned long> FIcon;  // _NET_WM_ICON data: width, height, pixels, ...
   std::string FStartupId;            // DESKTOP_STARTUP_ID, until our first window shows
+  unsigned long FSettingsOwner = 0;  // the XSETTINGS manager's window
+  bool FSettingsApplied = false;
 };
 
 }  // namespace kw

@@ -296,6 +296,16 @@ void TKwSkinCustomButton::DoMouseLeave() {
 
 void TKwSkinCustomButton::MouseMove(TShiftState Shift, int X, int Y) {
   TKwSkinCustomControl::MouseMove(Shift, X, Y);
+  // A press held while the pointer is dragged off shows released, and pressed again when
+  // the pointer comes back (the release decides the click the same way).
+  if (!FIgnoreMouse && FGroupIndex == 0 && !FAllowAllUp && !FPressedInDropdownMenuRect && HandleAllocated() &&
+      GetCapture() == GetHandle() && GetKeyState(VK_LBUTTON) < 0) {
+    const bool inside = TRect(0, 0, GetWidth(), GetHeight()).Contains({X, Y});
+    if (inside != (FMouseDown || FDown)) {
+      FMouseDown = FMouseIn = FDown = inside;
+      Invalidate();
+    }
+  }
   if (FIgnoreMouse || !FDropdownMenu) return;
   const bool in = FDropdownMenuRect.Contains({X, Y});
   if (in == FMouseInDropdownMenuRect) return;

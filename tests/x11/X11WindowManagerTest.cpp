@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
 #include "tests/x11/XServer.h"
+#include "tests/x11/XSettingsBlob.h"
 
 namespace kw::test {
 namespace {
@@ -324,6 +326,39 @@ TEST_P(X11Wm, ClickAfterAnExternalMoveLandsOnTheControlUnderThePointer) {
   EXPECT_TRUE(PumpUntil([&] { return Form.ButtonPresses == 1; }));
 }
 
+// Shrunk from outside until the children cross the client edge, down to the smallest size:
+// the frame is painted over them and nothing in it is left black.
+TEST_P(X11Wm, ShrunkWindowHasNoBlackInItsFrame) {
+  MakeForm({100, 100, 500, 400});
+  const int minW = GetSystemMetrics(SM_CXMINTRACK), minH = GetSystemMetrics(SM_CYMINTRACK);
+  const TRect sizes[] = {{100, 100, 190, 160}, {100, 100, 100 + minW, 100 + minH}};
+  for (auto& to : sizes) {
+    SCOPED_TRACE(to.Width());
+    XMoveResizeWindow(Peer, Drv->XWindowOf(Form.Wnd), to.Left, to.Top, unsigned(to.Width()), unsigned(to.Height()));
+    XFlush(Peer);
+    // A window manager holds the window to its minimum size hint; the core follows either.
+    RECT at{};
+    ASSERT_TRUE(PumpUntil([&] {
+      GetWindowRect(Form.Wnd, at);
+      return at.Height() == to.Height() && at.Width() < 400 && Consistent();
+    })) << Describe();
+    Settle();
+    GetWindowRect(Form.Wnd, at);
+    RECT client{};
+    GetClientRect(Form.Wnd, client);
+    POINT origin{0, 0};
+    ClientToScreen(Form.Wnd, origin);
+    const TRect clientOnScreen = Bounds(origin.X, origin.Y, client.Width(), client.Height());
+    auto px = ScreenArea(at);
+    int black = 0;
+    for (int y = 0; y < at.Height(); ++y)
+      for (int x = 0; x < at.Width(); ++x)
+        if (!clientOnScreen.Contains({at.Left + x, at.Top + y}) && px[std::size_t(y * at.Width() + x)] == 0) ++black;
+    EXPECT_EQ(black, 0) << "black frame pixels";
+    EXPECT_TRUE(ShowsAFreshPaint());
+  }
+}
+
 // Maximize, iconify and restore by the second client. Without a window manager nobody acts
 // on those requests, and the core must not believe otherwise.
 TEST_P(X11Wm, MaximizeIconifyAndRestoreFromOutside) {
@@ -605,6 +640,30 @@ TEST_P(X11Wm, WorkAreaFollowsTheWindowManager) {
   EXPECT_TRUE(PumpUntil([&] { return work() == screen; })) << work().Bottom;
   XDestroyWindow(Peer, panel);
   XFlush(Peer);
+}
+
+// The desktop's double-click time (XSETTINGS), read at start and followed when it changes.
+TEST_P(X11Wm, DoubleClickTimeComesFromTheDesktopSettings) {
+  Window manager = XCreateSimpleWindow(Peer, Root, 0, 0, 1, 1, 0, 0, 0);
+  Atom settings = XInternAtom(Peer, "_XSETTINGS_SETTINGS", False);
+  auto publish = [&](int Ms) {
+    std::string blob = TBlob(false).Str("Net/ThemeName", "Kw").Int("Net/DoubleClickTime", Ms).Bytes();
+    XChangeProperty(Peer, manager, settings, settings, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(blob.data()), int(blob.size()));
+    XFlush(Peer);
+  };
+  publish(777);
+  XSetSelectionOwner(Peer, XInternAtom(Peer, "_XSETTINGS_S0", False), manager, CurrentTime);
+  XSync(Peer, False);
+  // A driver that starts now reads it.
+  Scope.reset();
+  Drv = std::make_unique<TX11Driver>(Server()->Name());
+  Scope.emplace(Drv.get());
+  EXPECT_TRUE(PumpUntil([] { return GetDoubleClickTime() == 777; })) << GetDoubleClickTime();
+  publish(640);
+  EXPECT_TRUE(PumpUntil([] { return GetDoubleClickTime() == 640; })) << GetDoubleClickTime();
+  XDestroyWindow(Peer, manager);
+  XSync(Peer, False);
 }
 
 INSTANTIATE_TEST_SUITE_P(X, X11Wm, ::testing::ValuesIn(kModes), ModeName);
