@@ -310,6 +310,7 @@ TEST_P(X11Wm, ExternalMovesAndSizesReachTheCore) {
 
 TEST_P(X11Wm, ClickAfterAnExternalMoveLandsOnTheControlUnderThePointer) {
   MakeForm({100, 100, 500, 400});
+  Settle();  // the window manager has finished taking the window on
   XMoveWindow(Peer, Drv->XWindowOf(Form.Wnd), 420, 260);
   XFlush(Peer);
   ASSERT_TRUE(PumpUntil([&] {
