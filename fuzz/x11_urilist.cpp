@@ -1,4 +1,5 @@
-// Dropped-file lists and the resource string come from other X clients: any bytes are safe.
+// Dropped-file lists, the resource string and XSETTINGS blobs come from other X clients: any
+// bytes are safe.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,5 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (f.empty() || f[0] != '/') __builtin_trap();  // only absolute local paths come out
   int dpi = kw::ParseXftDpi(in);
   if (dpi < 24 || dpi > 960) __builtin_trap();
+  int value = 0;
+  kw::ParseXSettingsInt(in, "Net/DoubleClickTime", value);
   return 0;
 }

@@ -22,8 +22,10 @@
 
 #include "drivers/x11/X11Text.h"
 #include "platform/rtl/Utf8.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysServices.h"
+#include "platform/win/WinInternal.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
 
@@ -86,7 +88,14 @@ const char* const kAtomNames[] = {"WM_PROTOCOLS",
                                   "_XEMBED_INFO",
                                   "_NET_SYSTEM_TRAY_VISUAL",
                                   "MULTIPLE",
-                                  "TIMESTAMP"};
+                                  "TIMESTAMP",
+                                  "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                                  "_NET_WM_STATE_FULLSCREEN",
+                                  "_NET_WM_USER_TIME",
+                                  "_NET_STARTUP_ID",
+                                  "_NET_STARTUP_INFO_BEGIN",
+                                  "_NET_STARTUP_INFO",
+                                  "_XSETTINGS_SETTINGS"};
 
 }  // namespace
 
@@ -96,8 +105,9 @@ struct TX11Driver::TAtoms {
       STATE_SKIP_TASKBAR, STATE_ABOVE, STATE_MAX_VERT, STATE_MAX_HORZ, STATE_HIDDEN, OPACITY, NET_WM_ICON, NET_WORKAREA,
       SUPPORTING_WM_CHECK, CLIPBOARD, TARGETS, INCR, TEXT, TEXT_PLAIN_UTF8, KW_SELECTION, XdndAware, XdndEnter,
       XdndPosition, XdndStatus, XdndLeave, XdndDrop, XdndFinished, XdndSelection, XdndActionCopy, XdndTypeList,
-      URI_LIST, TRAY_OPCODE, XEMBED_INFO, TRAY_VISUAL, MULTIPLE, TIMESTAMP;
-  Atom CM_S = 0, TRAY_S = 0;
+      URI_LIST, TRAY_OPCODE, XEMBED_INFO, TRAY_VISUAL, MULTIPLE, TIMESTAMP, TYPE_DROPDOWN_MENU, STATE_FULLSCREEN,
+      USER_TIME, STARTUP_ID, STARTUP_INFO_BEGIN, STARTUP_INFO, XSETTINGS_SETTINGS;
+  Atom CM_S = 0, TRAY_S = 0, XSETTINGS_S = 0;
 };
 
 struct TX11Driver::TXWin {
@@ -108,8 +118,17 @@ struct TX11Driver::TXWin {
   Colormap Cmap = 0;
   GC Gc = nullptr;
   TRect Rect;
-  bool Mapped = false;
-  bool Iconic = false;
+  bool Mapped = false;  // we mapped it (normal or iconic)
+  bool Iconic = false;  // minimized: iconified by the window manager or unmapped
+  Window Parent = 0;    // the window manager's frame, or the root
+  // Request numbers of our last configure and map/unmap: events older than those are
+  // answers to earlier requests and say nothing new.
+  unsigned long ConfigSerial = 0, MapSerial = 0;
+  bool AskedMax = false;  // the maximized state we last gave the window manager
+  bool AskPending = false;
+  TRect Hinted;  // size hints are for this size
+  std::string Instance, Class;
+  std::size_t IconSize = 0;
   DWORD Style = 0, ExStyle = 0;
   BYTE Alpha = 255;
   bool AlphaSet = false;
@@ -162,16 +181,28 @@ TX11Driver::TX11Driver(const std::string& DisplayName) : A(std::make_unique<TAto
   FScreen = DefaultScreen(FDpy);
   FRoot = RootWindow(FDpy, FScreen);
   constexpr int n = int(sizeof(kAtomNames) / sizeof(kAtomNames[0]));
-  static_assert(sizeof(TAtoms) == (n + 2) * sizeof(Atom));
+  static_assert(sizeof(TAtoms) == (n + 3) * sizeof(Atom));
   XInternAtoms(FDpy, const_cast<char**>(kAtomNames), n, False, reinterpret_cast<Atom*>(A.get()));
   A->CM_S = XInternAtom(FDpy, AtomName("_NET_WM_CM_S", FScreen).c_str(), False);
   A->TRAY_S = XInternAtom(FDpy, AtomName("_NET_SYSTEM_TRAY_S", FScreen).c_str(), False);
+  A->XSETTINGS_S = XInternAtom(FDpy, AtomName("_XSETTINGS_S", FScreen).c_str(), False);
+  if (const char* id = getenv("DESKTOP_STARTUP_ID")) {
+    FStartupId = id;
+    // Children started later must not claim our launch.
+    unsetenv("DESKTOP_STARTUP_ID");
+  }
 
   int major, minor;
   Bool pixmaps;
   FShm = XShmQueryVersion(FDpy, &major, &minor, &pixmaps) && !getenv("KWSKIN_X11_NOSHM");
   int shapeError;
   if (!XShapeQueryExtension(FDpy, &FShapeEvent, &shapeError)) FShapeEvent = -1;
+  // Monitors are read once and again when the screen's layout changes.
+  int rrError;
+  if (XRRQueryExtension(FDpy, &FRandrEvent, &rrError))
+    XRRSelectInput(FDpy, FRoot, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  else
+    FRandrEvent = -1;
 
   XVisualInfo tmpl{};
   tmpl.screen = FScreen;
@@ -227,6 +258,7 @@ HWND TX11Driver::HwndOf(Window X) const {
 // ---- screen --------------------------------------------------------------------------------
 
 std::vector<TMonitorDesc> TX11Driver::GetMonitors() {
+  if (!FMonitors.empty()) return FMonitors;
   std::vector<TMonitorDesc> out;
   int dpi = 96;
   if (const char* res = XResourceManagerString(FDpy)) dpi = ParseXftDpi(res);
@@ -252,13 +284,15 @@ std::vector<TMonitorDesc> TX11Driver::GetMonitors() {
   }
   if (std::none_of(out.begin(), out.end(), [](auto& m) { return m.Primary; })) out[0].Primary = true;
   std::stable_partition(out.begin(), out.end(), [](auto& m) { return m.Primary; });
-  // The window manager's work area is one rectangle for the whole screen.
+  // The window manager's work area is one rectangle for the whole screen; one left behind
+  // by a window manager that has gone says nothing.
   std::optional<TRect> work;
   Atom type;
   int format;
   unsigned long items, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(FDpy, FRoot, A->NET_WORKAREA, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+  if (HasWindowManager() &&
+      XGetWindowProperty(FDpy, FRoot, A->NET_WORKAREA, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
                          &data) == Success &&
       data) {
     if (format == 32 && items >= 4) {
@@ -274,7 +308,79 @@ std::vector<TMonitorDesc> TX11Driver::GetMonitors() {
       if (!r.IsEmpty()) m.WorkArea = r;
     }
   }
+  FMonitors = out;
   return out;
+}
+
+namespace {
+
+Window ReadWindowProp(Display* D, Window W, Atom Prop) {
+  Window out = 0;
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  GLastXError = 0;
+  if (XGetWindowProperty(D, W, Prop, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+      data) {
+    if (format == 32 && items == 1) out = *reinterpret_cast<Window*>(data);
+    XFree(data);
+  }
+  return GLastXError ? 0 : out;
+}
+
+}  // namespace
+
+void TX11Driver::RefreshWmCheck() {
+  FWmCheckKnown = true;
+  Window check = ReadWindowProp(FDpy, FRoot, A->SUPPORTING_WM_CHECK);
+  // The check window names itself while its window manager lives.
+  if (check && ReadWindowProp(FDpy, check, A->SUPPORTING_WM_CHECK) != check) check = 0;
+  if (check && check != FWmCheck) {
+    GLastXError = 0;
+    XSelectInput(FDpy, check, StructureNotifyMask);
+    XSync(FDpy, False);
+    if (GLastXError) check = 0;
+  }
+  FWmCheck = check;
+}
+
+unsigned TX11Driver::DesktopDoubleClickTime() {
+  Window owner = XGetSelectionOwner(FDpy, A->XSETTINGS_S);
+  if (owner != FSettingsOwner) {
+    // Changes of the settings come as new values of the owner's property.
+    GLastXError = 0;
+    if (owner) XSelectInput(FDpy, owner, PropertyChangeMask | StructureNotifyMask);
+    XSync(FDpy, False);
+    FSettingsOwner = GLastXError ? 0 : owner;
+  }
+  if (!FSettingsOwner) return 0;
+  std::string blob;
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  GLastXError = 0;
+  if (XGetWindowProperty(FDpy, FSettingsOwner, A->XSETTINGS_SETTINGS, 0, 1 << 16, False, AnyPropertyType, &type,
+                         &format, &items, &after, &data) == Success &&
+      data) {
+    if (format == 8) blob.assign(reinterpret_cast<char*>(data), items);
+    XFree(data);
+  }
+  int ms = 0;
+  if (!ParseXSettingsInt(blob, "Net/DoubleClickTime", ms) || ms < 100 || ms > 5000) return 0;
+  return unsigned(ms);
+}
+
+void TX11Driver::ApplyDesktopSettings() {
+  FSettingsApplied = true;
+  if (!WinSysInstalled()) return;
+  if (unsigned ms = DesktopDoubleClickTime()) SetDoubleClickTime(ms);
+}
+
+bool TX11Driver::HasWindowManager() {
+  if (!FWmCheckKnown) RefreshWmCheck();
+  return FWmCheck != 0;
 }
 
 // ---- windows --------------------------------------------------------------------------------
@@ -369,13 +475,17 @@ void TX11Driver::ApplyProperties(TXWin& W, bool Initial) {
     long mwm[5] = {kMwmHintsDecorations, 0, 0, 0, 0};
     XChangeProperty(FDpy, W.X, A->MOTIF_WM_HINTS, A->MOTIF_WM_HINTS, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(mwm), 5);
-    std::string cls = r->Class ? r->Class->Name : "KwSkin";
-    std::string wmClass = "kwskin";
-    wmClass += '\0';
-    wmClass += cls;
-    wmClass += '\0';
-    XChangeProperty(FDpy, W.X, XA_WM_CLASS, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(wmClass.data()), int(wmClass.size()));
+    ApplyIdentity(W);
+    ApplyIcon(W);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+      XTextProperty tp{};
+      char* list[] = {host};
+      if (XStringListToTextProperty(list, 1, &tp)) {
+        XSetWMClientMachine(FDpy, W.X, &tp);
+        XFree(tp.value);
+      }
+    }
     long pid = getpid();
     XChangeProperty(FDpy, W.X, A->NET_WM_PID, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid),
                     1);
@@ -384,49 +494,79 @@ void TX11Driver::ApplyProperties(TXWin& W, bool Initial) {
     long version = 5;
     XChangeProperty(FDpy, W.X, A->XdndAware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&version),
                     1);
-    Atom type = A->TYPE_NORMAL;
-    if (W.Override)
-      type = (r->ExStyle & WS_EX_TRANSPARENT)  ? A->TYPE_NOTIFICATION
-             : (r->ExStyle & WS_EX_NOACTIVATE) ? A->TYPE_TOOLTIP
-                                               : A->TYPE_POPUP_MENU;
-    else if (r->ExStyle & WS_EX_TOOLWINDOW)
-      type = A->TYPE_UTILITY;
-    else if (r->Owner)
-      type = A->TYPE_DIALOG;
+    TWindowKind kind = r->Kind;
+    if (kind == wkDefault) {
+      bool menuClass = r->Class && r->Class->Name == "#32768";
+      if (menuClass)
+        kind = wkPopupMenu;
+      else if (W.Override)
+        kind = (r->ExStyle & WS_EX_TRANSPARENT)  ? wkNotification
+               : (r->ExStyle & WS_EX_NOACTIVATE) ? wkTooltip
+                                                 : wkPopupMenu;
+      else if (r->ExStyle & WS_EX_TOOLWINDOW)
+        kind = wkUtility;
+      else if (r->Owner)
+        kind = wkDialog;
+      else
+        kind = wkNormal;
+    }
+    const Atom types[] = {A->TYPE_NORMAL,        A->TYPE_NORMAL,     A->TYPE_DIALOG,  A->TYPE_UTILITY,
+                          A->TYPE_DROPDOWN_MENU, A->TYPE_POPUP_MENU, A->TYPE_TOOLTIP, A->TYPE_NOTIFICATION};
+    Atom type = types[kind < std::size(types) ? kind : 0];
     XChangeProperty(FDpy, W.X, A->TYPE, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     if (r->Owner) {
       Window owner = XWindowOf(r->Owner);
       if (owner) XSetTransientForHint(FDpy, W.X, owner);
     }
-    // Where the core put it, not where a window manager would like it.
-    XSizeHints hints{};
-    hints.flags = USPosition | USSize;
-    hints.x = r->Rect.Left;
-    hints.y = r->Rect.Top;
-    hints.width = r->Rect.Width();
-    hints.height = r->Rect.Height();
-    XSetWMNormalHints(FDpy, W.X, &hints);
+    ApplySizeHints(W, r->Rect);
     XWMHints wm{};
-    wm.flags = InputHint;
+    wm.flags = InputHint | StateHint;
     wm.input = !(r->ExStyle & WS_EX_NOACTIVATE);
+    wm.initial_state = (r->Style & WS_MINIMIZE) ? IconicState : NormalState;
     XSetWMHints(FDpy, W.X, &wm);
+    // Opened by a click or a key: focus stealing prevention may give it the focus.
+    if (FLastTime && !W.Override) {
+      long t = long(FLastTime);
+      XChangeProperty(FDpy, W.X, A->USER_TIME, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&t),
+                      1);
+    }
+    if (!FStartupId.empty() && !W.Override)
+      XChangeProperty(FDpy, W.X, A->STARTUP_ID, A->UTF8_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(FStartupId.data()), int(FStartupId.size()));
   }
   if (Initial || W.Text != r->Text) {
     W.Text = r->Text;
     XChangeProperty(FDpy, W.X, A->NET_WM_NAME, A->UTF8_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(W.Text.data()), int(W.Text.size()));
-    XStoreName(FDpy, W.X, W.Text.c_str());
+    // WM_NAME in the encodings older readers know: Latin-1 as STRING, the rest as
+    // compound text, never raw UTF-8 bytes.
+    XTextProperty tp{};
+    char* list[] = {const_cast<char*>(W.Text.c_str())};
+    if (Xutf8TextListToTextProperty(FDpy, list, 1, XStdICCTextStyle, &tp) >= Success) {
+      XSetWMName(FDpy, W.X, &tp);
+      XSetWMIconName(FDpy, W.X, &tp);
+      XFree(tp.value);
+    }
   }
   if (Initial || W.Style != r->Style || W.ExStyle != r->ExStyle) {
+    const bool max = r->Style & WS_MAXIMIZE;
+    if (!Initial && (W.Style & WS_THICKFRAME) != (r->Style & WS_THICKFRAME)) W.Hinted = TRect();
     W.Style = r->Style;
     W.ExStyle = r->ExStyle;
-    std::vector<Atom> state;
-    if (r->ExStyle & WS_EX_TOOLWINDOW) state.push_back(A->STATE_SKIP_TASKBAR);
-    if (r->ExStyle & WS_EX_TOPMOST) state.push_back(A->STATE_ABOVE);
-    if (r->Style & WS_MAXIMIZE) state.push_back(A->STATE_MAX_VERT), state.push_back(A->STATE_MAX_HORZ);
-    if (r->Style & WS_MINIMIZE) state.push_back(A->STATE_HIDDEN);
-    XChangeProperty(FDpy, W.X, A->STATE, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state.data()),
-                    int(state.size()));
+    if (W.Mapped && !W.Override && HasWindowManager()) {
+      if (W.Iconic) return;
+      // The state of a managed window is the window manager's to write: ask it.
+      if (max != W.AskedMax && !(r->Style & WS_MINIMIZE)) AskState(W, max);
+    } else {
+      std::vector<Atom> state;
+      if (r->ExStyle & WS_EX_TOOLWINDOW) state.push_back(A->STATE_SKIP_TASKBAR);
+      if (r->ExStyle & WS_EX_TOPMOST) state.push_back(A->STATE_ABOVE);
+      if (max) state.push_back(A->STATE_MAX_VERT), state.push_back(A->STATE_MAX_HORZ);
+      if (r->Style & WS_MINIMIZE) state.push_back(A->STATE_HIDDEN);
+      XChangeProperty(FDpy, W.X, A->STATE, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state.data()),
+                      int(state.size()));
+      W.AskedMax = max;
+    }
   }
   // Constant alpha of a window without per-pixel alpha is the compositor's job.
   BYTE alpha = (r->ExStyle & WS_EX_LAYERED) && !r->LayeredBits && r->HasAttributes ? r->Alpha : 255;
@@ -448,6 +588,111 @@ void TX11Driver::ApplyProperties(TXWin& W, bool Initial) {
     else
       XShapeCombineMask(FDpy, W.X, ShapeInput, 0, 0, None, ShapeSet);
   }
+}
+
+// What the window manager may do with the size: the core's tracking limits, and a form
+// without a sizing frame keeps its size.
+void TX11Driver::ApplySizeHints(TXWin& W, const TRect& Want) {
+  TWindowRec* r = WinSys().Find(W.Wnd);
+  if (!r || W.Override) return;
+  const bool fixed = !(r->Style & WS_THICKFRAME) && (r->Style & WS_CAPTION) == WS_CAPTION;
+  if (!W.Hinted.IsEmpty() && (!fixed || (W.Hinted.Width() == Want.Width() && W.Hinted.Height() == Want.Height())))
+    return;
+  W.Hinted = Want;
+  XSizeHints hints{};
+  // Where the core put it, not where a window manager would like it.
+  hints.flags = USPosition | USSize | PMinSize | PMaxSize;
+  hints.x = Want.Left;
+  hints.y = Want.Top;
+  hints.width = Want.Width();
+  hints.height = Want.Height();
+  if (fixed) {
+    hints.min_width = hints.max_width = std::max(1, Want.Width());
+    hints.min_height = hints.max_height = std::max(1, Want.Height());
+  } else {
+    MINMAXINFO mmi;
+    detail::DefaultMinMaxInfo(r, mmi);
+    SendMessage(W.Wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    hints.min_width = std::max(1, mmi.ptMinTrackSize.X);
+    hints.min_height = std::max(1, mmi.ptMinTrackSize.Y);
+    hints.max_width = std::max(hints.min_width, mmi.ptMaxTrackSize.X);
+    hints.max_height = std::max(hints.min_height, mmi.ptMaxTrackSize.Y);
+  }
+  XSetWMNormalHints(FDpy, W.X, &hints);
+}
+
+void TX11Driver::ApplyIdentity(TXWin& W) {
+  std::string instance = FInstance, cls = FClass;
+  if (instance.empty()) {
+    // As Xlib clients do: RESOURCE_NAME, then the program's name.
+    const char* env = getenv("RESOURCE_NAME");
+    instance = env && *env ? env : program_invocation_short_name;
+  }
+  if (cls.empty()) {
+    cls = instance;
+    if (!cls.empty() && cls[0] >= 'a' && cls[0] <= 'z') cls[0] = char(cls[0] - 'a' + 'A');
+  }
+  if (instance == W.Instance && cls == W.Class) return;
+  W.Instance = instance;
+  W.Class = cls;
+  XClassHint hint{const_cast<char*>(instance.c_str()), const_cast<char*>(cls.c_str())};
+  XSetClassHint(FDpy, W.X, &hint);
+}
+
+void TX11Driver::ApplyIcon(TXWin& W) {
+  if (W.Override || FIcon.size() == W.IconSize) return;
+  W.IconSize = FIcon.size();
+  if (FIcon.empty())
+    XDeleteProperty(FDpy, W.X, A->NET_WM_ICON);
+  else
+    XChangeProperty(FDpy, W.X, A->NET_WM_ICON, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(FIcon.data()), int(FIcon.size()));
+}
+
+void TX11Driver::SetApplicationIdentity(const std::string& Instance, const std::string& Class) {
+  FInstance = Instance;
+  FClass = Class;
+  for (auto& [h, w] : FWins)
+    if (!w->Override) ApplyIdentity(*w);
+  XFlush(FDpy);
+}
+
+void TX11Driver::SetApplicationIcon(const std::vector<const TBitmap32*>& Sizes) {
+  FIcon.clear();
+  for (const TBitmap32* b : Sizes) {
+    if (!b || b->GetWidth() <= 0 || b->GetHeight() <= 0) continue;
+    FIcon.push_back(static_cast<unsigned long>(b->GetWidth()));
+    FIcon.push_back(static_cast<unsigned long>(b->GetHeight()));
+    for (int y = 0; y < b->GetHeight(); ++y) {
+      const TColor32* row = b->GetScanLine(y);
+      FIcon.insert(FIcon.end(), row, row + b->GetWidth());
+    }
+  }
+  for (auto& [h, w] : FWins) {
+    w->IconSize = std::size_t(-1);
+    ApplyIcon(*w);
+  }
+  XFlush(FDpy);
+}
+
+// Maximize or restore through the window manager (EWMH client message to the root).
+void TX11Driver::AskState(TXWin& W, bool Max) {
+  auto send = [&](long Action, Atom A1, Atom A2) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = W.X;
+    e.xclient.message_type = A->STATE;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = Action;
+    e.xclient.data.l[1] = long(A1);
+    e.xclient.data.l[2] = long(A2);
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(FDpy, FRoot, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+  };
+  if (!Max) send(0, A->STATE_FULLSCREEN, 0);
+  send(Max ? 1 : 0, A->STATE_MAX_VERT, A->STATE_MAX_HORZ);
+  W.AskedMax = Max;
+  W.AskPending = true;
 }
 
 // Bounding shape from the window region and, without ARGB, from the alpha channel.
@@ -511,7 +756,11 @@ void TX11Driver::TopLevelsChanged() {
     ApplyProperties(*w, false);
     TRect want = r->Rect;
     if (want.Width() <= 0 || want.Height() <= 0) visible = false;
-    if (visible && want != w->Rect) {
+    // A minimized window's rectangle is the core's parking place: the X window stays
+    // where it was, for the window manager's icon and for the way back.
+    if (visible && !minimized && want != w->Rect) {
+      ApplySizeHints(*w, want);
+      w->ConfigSerial = NextRequest(FDpy);
       XMoveResizeWindow(FDpy, w->X, want.Left, want.Top, unsigned(want.Width()), unsigned(want.Height()));
       w->Rect = want;
     }
@@ -521,6 +770,7 @@ void TX11Driver::TopLevelsChanged() {
       ApplyShape(*w, nullptr);
     if (visible && !minimized) {
       if (!w->Mapped || w->Iconic) {
+        w->MapSerial = NextRequest(FDpy);
         XMapWindow(FDpy, w->X);
         w->Mapped = true;
         w->Iconic = false;
@@ -528,32 +778,27 @@ void TX11Driver::TopLevelsChanged() {
         if (!PerPixel(r)) {
           if (TBitmap32* surf = s.GetSurface(h)) Upload(*w, *surf, TRect(0, 0, want.Width(), want.Height()));
         }
+        if (!FStartupId.empty() && !w->Override) SendStartupRemove();
       }
       stack.push_back(w->X);
-    } else if (w->Mapped) {
-      Window check = 0;
-      {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(FDpy, FRoot, A->SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                               &after, &data) == Success &&
-            data) {
-          if (items == 1) check = *reinterpret_cast<Window*>(data);
-          XFree(data);
-        }
-      }
-      if (minimized && visible && check && !w->Override) {
-        XIconifyWindow(FDpy, w->X, FScreen);
-        w->Iconic = true;
-      } else {
-        if (w->Override)
-          XUnmapWindow(FDpy, w->X);
+    } else if (minimized && visible && !w->Override) {
+      if (w->Mapped && !w->Iconic) {
+        w->MapSerial = NextRequest(FDpy);
+        if (HasWindowManager())
+          XIconifyWindow(FDpy, w->X, FScreen);
         else
-          XWithdrawWindow(FDpy, w->X, FScreen);
-        w->Mapped = false;
+          XUnmapWindow(FDpy, w->X);
       }
+      w->Iconic = true;
+      w->Mapped = true;
+    } else if (w->Mapped) {
+      w->MapSerial = NextRequest(FDpy);
+      if (w->Override)
+        XUnmapWindow(FDpy, w->X);
+      else
+        XWithdrawWindow(FDpy, w->X, FScreen);
+      w->Mapped = false;
+      w->Iconic = false;
     }
   }
   // Windows the core no longer has.
@@ -570,7 +815,7 @@ void TX11Driver::TopLevelsChanged() {
   if (TWindowRec* act = s.Find(s.Active)) {
     if (TWindowRec* top = s.TopLevelOf(act)) {
       auto it = FWins.find(top->Handle);
-      if (it != FWins.end() && it->second->Mapped && !it->second->Override) {
+      if (it != FWins.end() && it->second->Mapped && !it->second->Iconic && !it->second->Override) {
         Window focus;
         int revert;
         XGetInputFocus(FDpy, &focus, &revert);
@@ -604,7 +849,7 @@ void TX11Driver::PresentLayered(TXWin& W) {
 
 void TX11Driver::SurfaceChanged(HWND Wnd, const TRect& Dirty) {
   auto it = FWins.find(Wnd);
-  if (it == FWins.end() || !it->second->Mapped) return;
+  if (it == FWins.end() || !it->second->Mapped || it->second->Iconic) return;
   TWindowRec* r = WinSys().Find(Wnd);
   if (!r) return;
   if (PerPixel(r)) {
@@ -761,7 +1006,7 @@ void TX11Driver::UpdateGrab() {
   if (TWindowRec* cap = s.Find(s.Capture)) {
     if (TWindowRec* top = s.TopLevelOf(cap)) {
       auto it = FWins.find(top->Handle);
-      if (it != FWins.end() && it->second->Mapped) want = it->second->X;
+      if (it != FWins.end() && it->second->Mapped && !it->second->Iconic) want = it->second->X;
     }
   }
   if (want == FGrab) return;
@@ -792,6 +1037,7 @@ void TX11Driver::Emit(const TInputEvent& E) {
 }
 
 bool TX11Driver::WaitEvents(std::uint64_t DeadlineMs) {
+  if (!FSettingsApplied) ApplyDesktopSettings();
   UpdateGrab();
   bool any = false;
   for (;;) {
@@ -802,6 +1048,7 @@ bool TX11Driver::WaitEvents(std::uint64_t DeadlineMs) {
       if (XFilterEvent(&e, None)) continue;  // the input method consumed it
       Dispatch(e);
     }
+    FlushWm();
     if (any) return true;
     std::uint64_t now = Now();
     if (DeadlineMs <= now) return false;
@@ -817,6 +1064,12 @@ bool TX11Driver::WaitEvents(std::uint64_t DeadlineMs) {
 }
 
 bool TX11Driver::Dispatch(XEvent& E) {
+  if (FRandrEvent >= 0 && (E.type == FRandrEvent + RRScreenChangeNotify || E.type == FRandrEvent + RRNotify)) {
+    XRRUpdateConfiguration(&E);
+    FMonitors.clear();
+    if (WinSysInstalled()) PostMessage(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    return false;
+  }
   auto pointer = [&](TInputKind K, int X, int Y, Time T) {
     FLastPointer = TPoint(X, Y);
     FLastTime = T;
@@ -856,6 +1109,14 @@ bool TX11Driver::Dispatch(XEvent& E) {
         return true;
       }
       if (b.button < 1 || b.button > 3) return false;
+      if (E.type == ButtonPress) {
+        auto it = FWins.find(HwndOf(b.window));
+        if (it != FWins.end() && !it->second->Override) {
+          long t = long(b.time);
+          XChangeProperty(FDpy, b.window, A->USER_TIME, XA_CARDINAL, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(&t), 1);
+        }
+      }
       if (FLastPointer != TPoint(b.x_root, b.y_root)) Emit(pointer(ikMouseMove, b.x_root, b.y_root, b.time));
       TInputEvent e = pointer(E.type == ButtonPress ? ikButtonDown : ikButtonUp, b.x_root, b.y_root, b.time);
       e.Button = b.button == 1 ? mbLeft : b.button == 2 ? mbMiddle : mbRight;
@@ -867,6 +1128,14 @@ bool TX11Driver::Dispatch(XEvent& E) {
       KeySym sym = XLookupKeysym(&E.xkey, 0);
       int vk = KeySymToVirtualKey(sym);
       FLastTime = E.xkey.time;
+      if (E.type == KeyPress) {
+        auto it = FWins.find(HwndOf(E.xkey.window));
+        if (it != FWins.end() && !it->second->Override) {
+          long t = long(E.xkey.time);
+          XChangeProperty(FDpy, E.xkey.window, A->USER_TIME, XA_CARDINAL, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(&t), 1);
+        }
+      }
       if (vk) {
         TInputEvent e;
         e.Kind = E.type == KeyPress ? ikKeyDown : ikKeyUp;
@@ -936,15 +1205,22 @@ bool TX11Driver::Dispatch(XEvent& E) {
         Upload(*it->second, *surf, d);
       return false;
     }
-    case ConfigureNotify: {
-      // A window manager may place a window elsewhere; what the server says is where it is.
-      auto it = FWins.find(HwndOf(E.xconfigure.window));
-      if (it != FWins.end() && !E.xconfigure.send_event && it->second->Override) {
-        auto& c = E.xconfigure;
-        it->second->Rect = TRect(c.x, c.y, c.x + c.width, c.y + c.height);
-      }
+    case ConfigureNotify: OnConfigure(E); return false;
+    case MapNotify:
+    case UnmapNotify: OnMapState(E); return false;
+    case ReparentNotify: {
+      auto it = FWins.find(HwndOf(E.xreparent.window));
+      if (it != FWins.end()) it->second->Parent = E.xreparent.parent;
       return false;
     }
+    case DestroyNotify:
+      if (FWmCheck && E.xdestroywindow.window == FWmCheck) {
+        // The window manager has gone: its work area and its frames with it.
+        FWmCheck = 0;
+        FMonitors.clear();
+        if (WinSysInstalled()) PostMessage(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+      }
+      return false;
     case ClientMessage: {
       auto& c = E.xclient;
       if (c.message_type == A->WM_PROTOCOLS && Atom(c.data.l[0]) == A->WM_DELETE_WINDOW) {
@@ -984,11 +1260,186 @@ bool TX11Driver::Dispatch(XEvent& E) {
         FinishXdnd(accepted);
       }
       return false;
-    case PropertyNotify:
-      if (E.xproperty.state == PropertyDelete) ContinueIncrSend(E);
+    case PropertyNotify: {
+      auto& p = E.xproperty;
+      if (p.window == FRoot) {
+        if (p.atom == A->SUPPORTING_WM_CHECK || p.atom == A->NET_WORKAREA || p.atom == XA_RESOURCE_MANAGER) {
+          if (p.atom == A->SUPPORTING_WM_CHECK) FWmCheckKnown = false;
+          FMonitors.clear();
+          if (p.atom != XA_RESOURCE_MANAGER && WinSysInstalled())
+            PostMessage(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+        }
+        return false;
+      }
+      if (FSettingsOwner && p.window == FSettingsOwner && p.atom == A->XSETTINGS_SETTINGS) {
+        ApplyDesktopSettings();
+        return false;
+      }
+      if (p.atom == A->STATE) {
+        auto it = FWins.find(HwndOf(p.window));
+        if (it != FWins.end() && !it->second->Override) OnStateProperty(*it->second);
+        return false;
+      }
+      if (p.state == PropertyDelete) ContinueIncrSend(E);
       return false;
+    }
   }
   return false;
+}
+
+// ---- the window manager's side ----------------------------------------------------------------
+
+// Where the server (or the window manager, with a synthetic event in root coordinates) says
+// the window is now becomes the core's rectangle, with the usual messages.
+void TX11Driver::OnConfigure(const XEvent& E) {
+  const XConfigureEvent& c = E.xconfigure;
+  auto it = FWins.find(HwndOf(c.window));
+  if (it == FWins.end() || c.event != c.window) return;
+  TXWin& w = *it->second;
+  if (c.serial < w.ConfigSerial) return;  // an answer to an older request of ours
+  TRect at(c.x, c.y, c.x + c.width, c.y + c.height);
+  if (!c.send_event && w.Parent && w.Parent != FRoot) {
+    // Inside a frame the coordinates are the frame's: ask where that is on the screen.
+    int x, y;
+    Window child;
+    GLastXError = 0;
+    if (!XTranslateCoordinates(FDpy, w.X, FRoot, 0, 0, &x, &y, &child) || GLastXError) return;
+    at = Bounds(x, y, c.width, c.height);
+  }
+  w.Rect = at;
+  if (!w.Override) MarkWm(w);
+}
+
+void TX11Driver::MarkWm(TXWin& W) {
+  if (std::find(FWmDirty.begin(), FWmDirty.end(), W.Wnd) == FWmDirty.end()) FWmDirty.push_back(W.Wnd);
+}
+
+// After a batch of events: what the window manager did to each window, told to the core
+// once, as the latest state the server has. (The core takes input after the batch, so a
+// report of each step would arrive stale.)
+void TX11Driver::FlushWm() {
+  std::vector<HWND> dirty;
+  dirty.swap(FWmDirty);
+  if (!WinSysInstalled()) return;
+  for (HWND h : dirty) {
+    auto it = FWins.find(h);
+    TWindowRec* r = WinSys().Find(h);
+    if (it == FWins.end() || !r || !(r->Style & WS_VISIBLE) || r->Destroying) continue;
+    TXWin& w = *it->second;
+    TInputEvent e;
+    e.Wnd = h;
+    e.Rect = w.Rect;
+    e.Kind = ikShowState;
+    const bool coreMin = r->Style & WS_MINIMIZE, coreMax = r->Style & WS_MAXIMIZE;
+    if (!coreMin && w.Iconic) {
+      e.ShowCmd = SW_MINIMIZE;
+    } else if (coreMin && !w.Iconic && w.Mapped) {
+      bool max = false;
+      ReadMaximized(w, max);
+      w.AskedMax = max;
+      e.ShowCmd = max ? SW_MAXIMIZE : SW_RESTORE;
+    } else if (coreMin) {
+      continue;
+    } else {
+      // A maximize often moves the window before its state says so: the state goes
+      // first, so that the rectangle to restore to is the one from before.
+      bool max = coreMax;
+      if (!w.AskPending && HasWindowManager() && ReadMaximized(w, max) && max != coreMax) {
+        w.AskedMax = max;
+        e.ShowCmd = max ? SW_MAXIMIZE : SW_RESTORE;
+      } else if (w.Rect != r->Rect) {
+        e.Kind = ikMoved;
+      } else {
+        continue;
+      }
+    }
+    Emit(e);
+  }
+}
+
+bool TX11Driver::ReadMaximized(TXWin& W, bool& Max) {
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  GLastXError = 0;
+  if (XGetWindowProperty(FDpy, W.X, A->STATE, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) !=
+          Success ||
+      GLastXError)
+    return false;
+  bool vert = false, horz = false, full = false;
+  if (data) {
+    if (format == 32) {
+      const Atom* a = reinterpret_cast<const Atom*>(data);
+      for (unsigned long i = 0; i < items; ++i) {
+        vert |= a[i] == A->STATE_MAX_VERT;
+        horz |= a[i] == A->STATE_MAX_HORZ;
+        full |= a[i] == A->STATE_FULLSCREEN;
+      }
+    }
+    XFree(data);
+  }
+  Max = (vert && horz) || full;
+  return true;
+}
+
+// _NET_WM_STATE changed: maximized, fullscreen or back to normal, by the window manager or
+// as its answer to our own request.
+void TX11Driver::OnStateProperty(TXWin& W) {
+  bool max;
+  if (!ReadMaximized(W, max)) return;
+  const bool wasPending = W.AskPending;
+  W.AskPending = false;
+  if (wasPending && max == W.AskedMax) return;  // the answer to our own request
+  MarkWm(W);
+}
+
+// Mapped or unmapped by someone else: iconified by the window manager, restored from its
+// task bar, or mapped by another client without a window manager.
+void TX11Driver::OnMapState(const XEvent& E) {
+  const bool mapped = E.type == MapNotify;
+  Window x = mapped ? E.xmap.window : E.xunmap.window;
+  Window ev = mapped ? E.xmap.event : E.xunmap.event;
+  auto it = FWins.find(HwndOf(x));
+  if (it == FWins.end() || ev != x || it->second->Override) return;
+  TXWin& w = *it->second;
+  if (E.xany.serial < w.MapSerial || !w.Mapped) return;
+  w.Iconic = !mapped;
+  MarkWm(w);
+  if (!mapped || !WinSysInstalled()) return;
+  // Whatever the server showed before, the window's own pixels go up now.
+  if (TWindowRec* r = WinSys().Find(w.Wnd)) {
+    if (PerPixel(r))
+      PresentLayered(w);
+    else if (TBitmap32* surf = WinSys().GetSurface(w.Wnd))
+      Upload(w, *surf, surf->GetBoundsRect());
+  }
+}
+
+// Launch feedback ends when our first window shows.
+void TX11Driver::SendStartupRemove() {
+  std::string msg = "remove: ID=\"";
+  for (char c : FStartupId) {
+    if (c == '"' || c == '\\') msg += '\\';
+    msg += c;
+  }
+  msg += '"';
+  msg += '\0';
+  FStartupId.clear();
+  XSetWindowAttributes wa{};
+  wa.override_redirect = True;
+  Window from = XCreateWindow(FDpy, FRoot, -100, -100, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                              CWOverrideRedirect, &wa);
+  for (std::size_t at = 0; at < msg.size(); at += 20) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = from;
+    e.xclient.message_type = at == 0 ? A->STARTUP_INFO_BEGIN : A->STARTUP_INFO;
+    e.xclient.format = 8;
+    std::memcpy(e.xclient.data.b, msg.data() + at, std::min<std::size_t>(20, msg.size() - at));
+    XSendEvent(FDpy, FRoot, False, PropertyChangeMask, &e);
+  }
+  XDestroyWindow(FDpy, from);
 }
 
 // ---- clipboard ------------------------------------------------------------------------------

@@ -45,12 +45,20 @@ class TX11Driver : public IWinDriver {
   void SetClipboardText(const std::string& Text) override;
   std::string GetClipboardText() override;
   bool TrayIcon(int Action, HWND Wnd, UINT Id, const std::string& Tip) override;
+  void SetApplicationIdentity(const std::string& Instance, const std::string& Class) override;
+  void SetApplicationIcon(const std::vector<const TBitmap32*>& Sizes) override;
 
   // ---- facts and inspection ----
   _XDisplay* GetDisplay() const { return FDpy; }
   // The X window showing a top-level window (0 when it has none yet).
   unsigned long XWindowOf(HWND Wnd) const;
   bool HasCompositor();  // a compositing manager owns _NET_WM_CM_S<screen>
+  // An EWMH window manager runs: _NET_SUPPORTING_WM_CHECK names a live window that names
+  // itself. Followed live, so a window manager that exits stops counting.
+  bool HasWindowManager();
+  // The double-click time the desktop asks for (Net/DoubleClickTime of XSETTINGS, then the
+  // resource database), 0 when it says nothing.
+  unsigned DesktopDoubleClickTime();
   bool HasShm() const { return FShm; }
   // Pixels of the whole X screen (root window), opaque.
   void Screenshot(TBitmap32& Out);
@@ -80,6 +88,20 @@ class TX11Driver : public IWinDriver {
   bool WaitFor(int Type, unsigned long W, _XEvent& Out, int TimeoutMs);
   bool ReadProperty(unsigned long W, unsigned long Prop, std::string& Out, unsigned long& Type);
   unsigned long CursorFor(int CursorId);
+  // Window-manager side of one top-level window.
+  void OnConfigure(const _XEvent& E);
+  void OnMapState(const _XEvent& E);
+  void OnStateProperty(TXWin& W);
+  void MarkWm(TXWin& W);
+  void FlushWm();
+  bool ReadMaximized(TXWin& W, bool& Max);
+  void AskState(TXWin& W, bool Max);
+  void ApplySizeHints(TXWin& W, const TRect& Want);
+  void ApplyIdentity(TXWin& W);
+  void ApplyIcon(TXWin& W);
+  void RefreshWmCheck();
+  void SendStartupRemove();
+  void ApplyDesktopSettings();
 
   _XDisplay* FDpy = nullptr;
   int FScreen = 0;
@@ -89,6 +111,7 @@ class TX11Driver : public IWinDriver {
   IWinSink* FSink = nullptr;
   bool FShm = false;
   int FShapeEvent = -1;
+  int FRandrEvent = -1;
   void* FArgbVisual = nullptr;  // Visual*
   _XIM* FIm = nullptr;
   std::map<HWND, std::unique_ptr<TXWin>> FWins;
@@ -118,6 +141,18 @@ class TX11Driver : public IWinDriver {
     std::string Tip;
   };
   std::vector<TTray> FTray;
+  // The window manager's check window (0: none runs), watched for its end.
+  unsigned long FWmCheck = 0;
+  bool FWmCheckKnown = false;
+  // Monitors as last read; dropped when the root's work area, the window manager or the
+  // resource database change.
+  std::vector<TMonitorDesc> FMonitors;
+  std::vector<HWND> FWmDirty;  // windows the window manager acted on in this batch
+  std::string FInstance, FClass;
+  std::vector<unsigned long> FIcon;  // _NET_WM_ICON data: width, height, pixels, ...
+  std::string FStartupId;            // DESKTOP_STARTUP_ID, until our first window shows
+  unsigned long FSettingsOwner = 0;  // the XSETTINGS manager's window
+  bool FSettingsApplied = false;
 };
 
 }  // namespace kw

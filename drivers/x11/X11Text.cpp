@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/rtl/Utf8.h"
 #include "platform/win/WinTypes.h"
@@ -190,6 +191,53 @@ int ParseXftDpi(std::string_view Resources, int Default) {
     return int(std::lround(v));
   }
   return Default;
+}
+
+bool ParseXSettingsInt(std::string_view Blob, std::string_view Name, int& Out) {
+  // Header: byte order, 3 pad, serial, count; then each setting: type, pad, name length,
+  // name padded to 4, last-change serial, value (int: 4 bytes; string: length + bytes
+  // padded to 4; colour: 4 x 2 bytes).
+  if (Blob.size() < 12) return false;
+  const bool msb = Blob[0] == 1;
+  if (Blob[0] != 0 && Blob[0] != 1) return false;
+  auto u16 = [&](std::size_t At) {
+    auto b = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(Blob[At + i])); };
+    return msb ? (b(0) << 8 | b(1)) : (b(1) << 8 | b(0));
+  };
+  auto u32 = [&](std::size_t At) {
+    auto b = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(Blob[At + i])); };
+    return msb ? (b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3)) : (b(3) << 24 | b(2) << 16 | b(1) << 8 | b(0));
+  };
+  auto pad4 = [](std::size_t N) { return (N + 3) & ~std::size_t(3); };
+  const std::uint32_t count = u32(8);
+  std::size_t at = 12;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (Blob.size() - at < 4) return false;
+    const unsigned type = static_cast<unsigned char>(Blob[at]);
+    const std::size_t nameLen = u16(at + 2);
+    at += 4;
+    if (Blob.size() - at < pad4(nameLen) + 4) return false;
+    std::string_view name = Blob.substr(at, nameLen);
+    at += pad4(nameLen) + 4;  // name, last-change serial
+    std::size_t valueLen;
+    switch (type) {
+      case 0: valueLen = 4; break;
+      case 1:
+        if (Blob.size() - at < 4) return false;
+        valueLen = 4 + pad4(u32(at));
+        break;
+      case 2: valueLen = 8; break;
+      default: return false;  // unknown types have no known length
+    }
+    if (Blob.size() - at < valueLen) return false;
+    if (name == Name) {
+      if (type != 0) return false;
+      Out = int(std::int32_t(u32(at)));
+      return true;
+    }
+    at += valueLen;
+  }
+  return false;
 }
 
 }  // namespace kw

@@ -1,6 +1,6 @@
 #pragma once
 // Text-level pieces of the X11 driver that need no connection: key symbols to virtual keys,
-// dropped-file lists, and the DPI setting of the resource database.
+// dropped-file lists, the DPI setting of the resource database and XSETTINGS values.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,5 +16,9 @@ std::string KeySymToUtf8(unsigned long KeySym);
 std::vector<std::string> ParseUriList(std::string_view Text);
 // Xft.dpi from a resource-manager string; Default when absent or unusable.
 int ParseXftDpi(std::string_view Resources, int Default = 96);
+// An integer setting (such as "Net/DoubleClickTime") of an XSETTINGS blob, as the settings
+// manager publishes it in _XSETTINGS_SETTINGS; false when absent, not an integer, or the
+// blob is malformed.
+bool ParseXSettingsInt(std::string_view Blob, std::string_view Name, int& Out);
 
 }  // namespace kw

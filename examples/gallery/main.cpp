@@ -14,8 +14,8 @@
 #include <string>
 
 #include "drivers/headless/HeadlessDriver.h"
-#include "examples/gallery/GalleryPage.h"
 #include "drivers/select/PlatformDriver.h"
+#include "examples/gallery/GalleryPage.h"
 #include "platform/codecs/PngImage.h"
 #include "platform/gfx/Polygons.h"
 #include "platform/rtl/FileUtils.h"
@@ -200,6 +200,11 @@ int main(int argc, char** argv) {
   handlers.Add<TNotifyEvent>("CancelClick",
                              [](TObject* S) { SetStatus(S, "取消 clicked: the cancel button answers Esc"); });
   handlers.Add<TNotifyEvent>("MenuClick", [](TObject* S) { SetStatus(S, "Menu: " + MenuItemCaption(S)); });
+  // Every other control tells the status line it was used.
+  handlers.Add<TNotifyEvent>("ControlClick", [](TObject* S) {
+    auto* c = dynamic_cast<TComponent*>(S);
+    SetStatus(S, (c ? c->GetName() : std::string("control")) + " clicked");
+  });
 
   try {
     RegisterRingStrip();

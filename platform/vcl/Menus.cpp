@@ -427,9 +427,11 @@ void TPopupMenu::Popup(int X, int Y) {
   update(GetItems());
   const std::shared_ptr<bool> alive = FAlive;
   TMenuItem* chosen = nullptr;
+  const std::optional<TRect> anchor = FAnchor;
+  FAnchor.reset();
   {
     TMenuLoop loop(this, GetItems());
-    chosen = loop.Run({X, Y}, FAlignment);
+    chosen = loop.Run({X, Y}, FAlignment, anchor ? &*anchor : nullptr);
   }
   // Something run by the loop (a timer, a message) may have freed the menu.
   if (!*alive) return;
@@ -764,14 +766,36 @@ void TMenuLoop::OpenLevel(TMenuItem* Parent, TPoint At, TPopupAlignment Alignmen
     x -= outerW / 2;
   }
   if (!Exclude && x + outerW > work.Right) x = At.X - outerW;
-  if (y + outerH > work.Bottom) y = Exclude ? work.Bottom - outerH : std::max(work.Top, At.Y - outerH);
+  if (!Exclude && FAnchor && FLevels.empty()) {
+    // A drop-down sits below its control, or above it when only there it fits (or the
+    // room is larger there); it never covers the control.
+    const int below = work.Bottom - FAnchor->Bottom, above = FAnchor->Top - work.Top;
+    y = FAnchor->Bottom;
+    if (outerH > below && above > below) {
+      y = FAnchor->Top - outerH;
+      if (y < work.Top) {
+        y = work.Top;
+        outerH = std::min(outerH, FAnchor->Top - work.Top);
+      }
+    } else if (outerH > below) {
+      outerH = std::max(below, 2 * b + 1);
+    }
+    if (outerH - 2 * b < lv->ContentHeight) {
+      lv->Scrollable = true;
+      lv->ViewHeight = outerH - 2 * b;
+    }
+  } else if (y + outerH > work.Bottom) {
+    y = Exclude ? work.Bottom - outerH : std::max(work.Top, At.Y - outerH);
+  }
   x = std::clamp(x, work.Left, std::max(work.Left, work.Right - outerW));
   y = std::clamp(y, work.Top, std::max(work.Top, work.Bottom - outerH));
+  const bool dropDown = !Exclude && FAnchor && FLevels.empty();
   TLevel* raw = lv.get();
   FLevels.push_back(std::move(lv));
   // Created hidden and sized, then shown: a hook sees creation, position and size first.
   raw->Wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuWindowClass, "", WS_POPUP, x, y,
                             outerW, outerH, FNotify);
+  SetWindowKind(raw->Wnd, dropDown ? wkDropdownMenu : wkPopupMenu);
   SetWindowPos(raw->Wnd, HWND_TOPMOST, x, y, outerW, outerH, SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
@@ -891,12 +915,15 @@ void TMenuLoop::HandleMouse(const MSG& Msg) {
   const bool down = Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN || Msg.message == WM_MBUTTONDOWN ||
                     Msg.message == WM_NCLBUTTONDOWN || Msg.message == WM_NCRBUTTONDOWN ||
                     Msg.message == WM_NCMBUTTONDOWN;
+  if (down) FOpeningPress = false;
+  if (level < 0 && (Msg.message == WM_LBUTTONUP || Msg.message == WM_RBUTTONUP)) FOpeningPress = false;
   if (level < 0) {
     if (down) {
-      // A press outside closes the menu and still reaches the window under the pointer.
+      // A press outside closes the menu and still reaches the window under the pointer;
+      // one on the control the menu drops down from only closes it (instead of reopening).
       MSG m = Msg;
       m.pt = pt;
-      FPassOn = m;
+      if (!FAnchor || !FAnchor->Contains(pt)) FPassOn = m;
       Cancel();
       return;
     }
@@ -948,6 +975,11 @@ void TMenuLoop::HandleMouse(const MSG& Msg) {
       break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
+      // The release of the press that opened the menu chooses nothing.
+      if (FOpeningPress) {
+        FOpeningPress = false;
+        break;
+      }
       if (index >= 0 && l.Items[index]->GetCount() == 0) Choose(level, index);
       break;
     default: break;
@@ -1140,8 +1172,10 @@ void TMenuLoop::PassClickOn(const MSG& Msg) {
   }
 }
 
-TMenuItem* TMenuLoop::Run(TPoint At, TPopupAlignment Alignment) {
+TMenuItem* TMenuLoop::Run(TPoint At, TPopupAlignment Alignment, const TRect* Anchor) {
   if (gCurrentLoop) return nullptr;
+  if (Anchor) FAnchor = *Anchor;
+  FOpeningPress = (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000);
   FPrevious = gCurrentLoop;
   gCurrentLoop = this;
   FNotify = GetPopupList()->GetWindow();

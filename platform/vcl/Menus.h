@@ -194,6 +194,11 @@ class TPopupMenu : public TMenu {
   TComponent* GetPopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
   TPoint GetPopupPoint() const { return FPopupPoint; }
+  // The control the next Popup drops down from (screen rectangle): the menu opens below it,
+  // or above it when the work area has no room below, never over it; a click on it while
+  // the menu runs closes the menu. Cleared by Popup.
+  void SetPopupAnchor(const TRect& ScreenRect) { FAnchor = ScreenRect; }
+  const std::optional<TRect>& GetPopupAnchor() const { return FAnchor; }
   const TNotifyEvent& GetOnPopup() const { return FOnPopup; }
   void SetOnPopup(TNotifyEvent Value) { FOnPopup = std::move(Value); }
   const TNotifyEvent& GetOnClose() const { return FOnClose; }
@@ -207,6 +212,7 @@ class TPopupMenu : public TMenu {
   bool FAutoPopup = true;
   TComponent* FPopupComponent = nullptr;
   TPoint FPopupPoint;
+  std::optional<TRect> FAnchor;
   TNotifyEvent FOnPopup, FOnClose;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
@@ -249,7 +255,8 @@ class TMenuLoop {
   ~TMenuLoop();
   // Opens Root at the screen point (aligned as given) and runs until closed; returns the
   // chosen item or nullptr when cancelled.
-  TMenuItem* Run(TPoint At, TPopupAlignment Alignment);
+  // Anchor: the control the menu drops down from (see TPopupMenu::SetPopupAnchor).
+  TMenuItem* Run(TPoint At, TPopupAlignment Alignment, const TRect* Anchor = nullptr);
   // The loop currently running, if any.
   static TMenuLoop* Current();
   // Ends the loop without a choice (the effect of WM_CANCELMODE).
@@ -297,6 +304,9 @@ class TMenuLoop {
   HWND FNotify = nullptr;
   TMenuLoop* FPrevious = nullptr;
   std::optional<MSG> FPassOn;
+  std::optional<TRect> FAnchor;
+  // The button that opened the menu is still down: its release selects nothing.
+  bool FOpeningPress = false;
 };
 
 }  // namespace kw

@@ -335,6 +335,9 @@ void TranslateInput(const TInputEvent& E) {
         SetWindowPos(E.Wnd, nullptr, E.Rect.Left, E.Rect.Top, E.Rect.Width(), E.Rect.Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
       break;
+    case ikShowState:
+      if (TWindowRec* w = s.Find(E.Wnd); w && !w->Parent) ExternalShowState(E.Wnd, E.ShowCmd, E.Rect);
+      break;
   }
 }
 

@@ -307,4 +307,10 @@ BOOL Shell_NotifyIcon(int Action, HWND Wnd, UINT Id, const std::string& Tip) {
   return S().GetDriver()->TrayIcon(Action, Wnd, Id, Tip) ? TRUE : FALSE;
 }
 
+void SetApplicationIdentity(const std::string& Instance, const std::string& Class) {
+  S().GetDriver()->SetApplicationIdentity(Instance, Class);
+}
+
+void SetApplicationIcon(const std::vector<const TBitmap32*>& Sizes) { S().GetDriver()->SetApplicationIcon(Sizes); }
+
 }  // namespace kw

@@ -8,6 +8,8 @@
 
 namespace kw {
 
+class TBitmap32;
+
 HMONITOR MonitorFromWindow(HWND Wnd, DWORD Flags);
 HMONITOR MonitorFromPoint(POINT P, DWORD Flags);
 HMONITOR MonitorFromRect(const RECT& R, DWORD Flags);
@@ -39,6 +41,11 @@ void DragAcceptFiles(HWND Wnd, BOOL Accept);
 // Starts dragging files out to other applications through the driver; returns the effect
 // the drop target accepted (0 = none).
 int DoDragDropFiles(const std::vector<std::string>& Files);
+
+// How the application names itself to the desktop (empty = the program's name) and its
+// icon, in as many sizes as it has; handed to the display driver.
+void SetApplicationIdentity(const std::string& Instance, const std::string& Class);
+void SetApplicationIcon(const std::vector<const TBitmap32*>& Sizes);
 
 constexpr int NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2;
 BOOL Shell_NotifyIcon(int Action, HWND Wnd, UINT Id, const std::string& Tip);

@@ -13,8 +13,10 @@
 //   * input:    one upward channel, IWinSink::Input(TInputEvent), with screen coordinates;
 //               the core turns events into messages through its own hit testing. The
 //               same channel carries what a window manager asks of a top-level window
-//               (close, focus in/out, moved or sized), which the core carries out with
-//               the usual messages.
+//               (close, focus in/out, moved or sized, minimized, maximized or restored),
+//               which the core carries out with the same messages as a change the
+//               application made. A minimized window's parking place (-32000, -32000) is
+//               the core's own: a driver keeps the native window where it was.
 //   * surfaces: SurfaceChanged(hwnd, dirty) after the core drew into a top-level window's
 //               backing store (a TBitmap32, premultiplied ARGB, read with TWinSystem::
 //               GetSurface), and TopLevelsChanged() after a top-level window was shown,
@@ -36,6 +38,8 @@
 
 namespace kw {
 
+class TBitmap32;
+
 enum TInputKind : std::uint8_t {
   ikMouseMove,
   ikButtonDown,
@@ -50,7 +54,22 @@ enum TInputKind : std::uint8_t {
   ikCloseRequest,  // the user asked the window manager to close it
   ikActivate,      // the window manager gave it the focus
   ikDeactivate,    // the focus went to another application
-  ikMoved          // the window manager moved or sized it to Rect
+  ikMoved,         // the window manager moved or sized it to Rect
+  ikShowState      // the window manager changed its show state to ShowCmd (SW_MINIMIZE,
+                   // SW_MAXIMIZE or SW_RESTORE); Rect, when not empty, is where it is now
+};
+
+// What a top-level window is, for a display whose window manager treats kinds differently
+// (stacking, focus, decoration, animation). wkDefault lets the driver judge from the styles.
+enum TWindowKind : std::uint8_t {
+  wkDefault,
+  wkNormal,
+  wkDialog,
+  wkUtility,
+  wkDropdownMenu,
+  wkPopupMenu,
+  wkTooltip,
+  wkNotification
 };
 
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
@@ -64,7 +83,8 @@ struct TInputEvent {
   std::string Text;                // ikText: UTF-8
   std::vector<std::string> Files;  // ikFileDrop
   HWND Wnd = nullptr;              // window-manager requests
-  TRect Rect;                      // ikMoved: the new window rectangle (screen)
+  TRect Rect;                      // ikMoved, ikShowState: the window rectangle (screen)
+  int ShowCmd = 0;                 // ikShowState
 };
 
 struct TMonitorDesc {
@@ -119,6 +139,12 @@ class IWinDriver {
 
   // Drag and drop: starts a drag of files; returns the accepted effect (0 = none).
   virtual int DoDragFiles(const std::vector<std::string>& /*Files*/) { return 0; }
+
+  // How the application names itself to the desktop (instance and class; empty = the
+  // program's name), and its icon in one or more sizes (straight ARGB). Both apply to the
+  // top-level windows shown from then on and to those already shown.
+  virtual void SetApplicationIdentity(const std::string& /*Instance*/, const std::string& /*Class*/) {}
+  virtual void SetApplicationIcon(const std::vector<const TBitmap32*>& /*Sizes*/) {}
 
  protected:
   std::string FClipboard;

@@ -38,6 +38,9 @@ void DefaultMinMaxInfo(TWindowRec* W, MINMAXINFO& Info);
 TMonitorDesc MonitorOfRect(const TRect& R);
 // Keeps owned windows above their owners and in their owner's topmost band.
 void NormalizeTopLevelOrder();
+// A show state the window manager gave a top-level window (SW_MINIMIZE, SW_MAXIMIZE,
+// SW_RESTORE), At = where it is now (empty: unknown); the same messages as ShowWindow.
+void ExternalShowState(HWND Wnd, int Cmd, const TRect& At);
 // Hides/shows the owned windows of Owner on minimize/restore.
 void ShowOwnedPopups(HWND Owner, bool Show);
 

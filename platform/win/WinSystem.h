@@ -70,6 +70,7 @@ struct TWindowRec {
   UINT HoverTime = 0;
   TPoint HoverAnchor;
   int Dpi = 0;  // DPI of the monitor a top-level window was last on
+  TWindowKind Kind = wkDefault;
 };
 
 struct TTimerRec {

@@ -443,7 +443,6 @@ constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 
               WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8, DEFAULT_GUI_FONT = 17, DC_BRUSH = 18, DC_PEN = 19;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-
 // ---- system services ----------------------------------------------------------------------
 constexpr UINT SPI_GETWORKAREA = 0x0030, SPI_SETWORKAREA = 0x002F, SPI_GETANIMATION = 0x0048, SPI_SETANIMATION = 0x0049,
                SPI_GETDRAGFULLWINDOWS = 0x0026, SPI_SETDRAGFULLWINDOWS = 0x0025, SPI_GETMENUANIMATION = 0x1002,

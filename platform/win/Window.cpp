@@ -416,6 +416,18 @@ std::string GetWindowText(HWND Wnd) {
   return w ? w->Text : std::string();
 }
 
+BOOL SetWindowKind(HWND Wnd, TWindowKind Kind) {
+  TWindowRec* w = S().Find(Wnd);
+  if (!w) return FALSE;
+  w->Kind = Kind;
+  return TRUE;
+}
+
+TWindowKind GetWindowKind(HWND Wnd) {
+  TWindowRec* w = S().Find(Wnd);
+  return w ? w->Kind : wkDefault;
+}
+
 BOOL SetProp(HWND Wnd, const std::string& Name, HANDLE Data) {
   TWindowRec* w = S().Find(Wnd);
   if (!w) return FALSE;
@@ -772,6 +784,58 @@ BOOL ShowWindow(HWND Wnd, int Cmd) {
   SetWindowPos(Wnd, HWND_TOP, r.Left, r.Top, r.Width(), r.Height(), flags);
   if ((w = s.Find(Wnd)) && (w->Style & WS_MINIMIZE) && s.Active == Wnd) ActivateNextAfter(Wnd);
   return wasVisible;
+}
+
+// A show state that happened outside: the native window is already where At says, so the
+// core only catches up, with the messages of ShowWindow and without asking back.
+void detail::ExternalShowState(HWND Wnd, int Cmd, const TRect& At) {
+  auto& s = S();
+  TWindowRec* w = s.Find(Wnd);
+  if (!w || w->Parent || !(w->Style & WS_VISIBLE)) return;
+  constexpr UINT kState = SWP_NOCOPYBITS | SWP_FRAMECHANGED | SWP_STATECHANGED | SWP_NOACTIVATE | SWP_NOZORDER;
+  auto place = [&](const TRect& R, UINT Flags) {
+    SetWindowPos(Wnd, nullptr, R.Left, R.Top, R.Width(), R.Height(), Flags);
+  };
+  switch (Cmd) {
+    case SW_MINIMIZE:
+      if (!(w->Style & WS_MINIMIZE)) {
+        const bool wasMax = w->Style & WS_MAXIMIZE;
+        ShowWindow(Wnd, SW_SHOWMINNOACTIVE);
+        // The rectangle to come back to is where the window manager had it.
+        if ((w = s.Find(Wnd)) && !At.IsEmpty() && !wasMax && (w->Style & WS_MINIMIZE)) w->NormalRect = At;
+      }
+      return;
+    case SW_MAXIMIZE: {
+      const bool wasMin = w->Style & WS_MINIMIZE;
+      if ((w->Style & WS_MAXIMIZE) && (At.IsEmpty() || At == w->Rect)) return;
+      if (!(w->Style & (WS_MAXIMIZE | WS_MINIMIZE))) w->NormalRect = w->Rect;
+      const bool changes = !(w->Style & WS_MAXIMIZE);
+      TRect r = At.IsEmpty() ? MaximizedRect(w) : At;
+      if (!(w = s.Find(Wnd))) return;
+      w->Style = (w->Style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+      w->WasMaximized = false;
+      if (wasMin) ShowOwnedPopups(Wnd, true);
+      if (s.Find(Wnd)) place(r, changes ? kState : SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    case SW_RESTORE:
+      if (w->Style & WS_MINIMIZE) {
+        if (!SendMessage(Wnd, WM_QUERYOPEN, 0, 0) || !(w = s.Find(Wnd))) return;
+        const bool max = w->WasMaximized;
+        TRect r = !At.IsEmpty() ? At : max ? MaximizedRect(w) : w->NormalRect;
+        if (!(w = s.Find(Wnd))) return;
+        w->Style = (w->Style & ~WS_MINIMIZE) | (max ? WS_MAXIMIZE : 0);
+        w->WasMaximized = false;
+        ShowOwnedPopups(Wnd, true);
+        if (s.Find(Wnd)) place(r, kState);
+      } else if (w->Style & WS_MAXIMIZE) {
+        TRect r = At.IsEmpty() ? w->NormalRect : At;
+        w->Style &= ~WS_MAXIMIZE;
+        place(r, kState);
+      }
+      return;
+    default: return;
+  }
 }
 
 // ---- geometry and hit search --------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/WinDriver.h"
 #include "platform/win/WinTypes.h"
 
 namespace kw {
@@ -41,6 +42,9 @@ inline LONG SetWindowLong(HWND Wnd, int Index, LONG Value) {
 std::string GetClassName(HWND Wnd);
 BOOL SetWindowText(HWND Wnd, const std::string& Text);
 std::string GetWindowText(HWND Wnd);
+// What kind of top-level window Wnd is, for the display's window manager.
+BOOL SetWindowKind(HWND Wnd, TWindowKind Kind);
+TWindowKind GetWindowKind(HWND Wnd);
 BOOL SetProp(HWND Wnd, const std::string& Name, HANDLE Data);
 HANDLE GetProp(HWND Wnd, const std::string& Name);
 HANDLE RemoveProp(HWND Wnd, const std::string& Name);

@@ -296,6 +296,16 @@ void TKwSkinCustomButton::DoMouseLeave() {
 
 void TKwSkinCustomButton::MouseMove(TShiftState Shift, int X, int Y) {
   TKwSkinCustomControl::MouseMove(Shift, X, Y);
+  // A press held while the pointer is dragged off shows released, and pressed again when
+  // the pointer comes back (the release decides the click the same way).
+  if (!FIgnoreMouse && FGroupIndex == 0 && !FAllowAllUp && !FPressedInDropdownMenuRect && HandleAllocated() &&
+      GetCapture() == GetHandle() && GetKeyState(VK_LBUTTON) < 0) {
+    const bool inside = TRect(0, 0, GetWidth(), GetHeight()).Contains({X, Y});
+    if (inside != (FMouseDown || FDown)) {
+      FMouseDown = FMouseIn = FDown = inside;
+      Invalidate();
+    }
+  }
   if (FIgnoreMouse || !FDropdownMenu) return;
   const bool in = FDropdownMenuRect.Contains({X, Y});
   if (in == FMouseInDropdownMenuRect) return;
@@ -318,7 +328,11 @@ bool TKwSkinCustomButton::PopupDropdownMenu() {
   if (!FDropdownMenu) return true;
   const std::shared_ptr<bool> alive = FAlive;
   TPoint p{GetLeft() + FDropdownMenuOffset->GetX(), GetTop() + GetHeight() + FDropdownMenuOffset->GetY()};
-  if (TWinControl* parent = GetParent()) p = parent->ClientToScreen(p);
+  TPoint topLeft{GetLeft(), GetTop()};
+  if (TWinControl* parent = GetParent()) p = parent->ClientToScreen(p), topLeft = parent->ClientToScreen(topLeft);
+  // The menu drops down from the button: above it near the bottom of the work area, and a
+  // second click on the button closes it.
+  FDropdownMenu->SetPopupAnchor(TRect(topLeft.X, topLeft.Y, topLeft.X + GetWidth(), std::max(p.Y, topLeft.Y)));
   FDropdownMenu->Popup(p.X, p.Y);
   return *alive;
 }

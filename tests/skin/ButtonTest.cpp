@@ -944,3 +944,42 @@ TEST_F(Button, SheetOfAllButtons) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// A press dragged off the button shows released, pressed again when the pointer is back; the
+// release decides the click where the pointer is.
+TEST_F(Button, PressDraggedOffShowsReleasedUntilThePointerComesBack) {
+  struct TCase {
+    const char* Name;
+    bool ReleaseInside;
+    int Clicks;
+  } cases[] = {{"BackAndReleased", true, 1}, {"ReleasedOutside", false, 0}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* f = MakeForm();
+    auto* b = MakeButton<TKwSkinButton>(f, {10, 10, 30, 30});
+    int clicks = 0;
+    b->SetOnClick([&](TObject*) { ++clicks; });
+    Drv.MoveMouse(Center(b));
+    Drv.Press();
+    Run();
+    EXPECT_EQ(Px(b, 10, 10), kPressed);
+    Drv.MoveMouse(Outside(f));
+    Run();
+    EXPECT_EQ(Px(b, 10, 10), kNormal) << "dragged off: released";
+    if (c.ReleaseInside) {
+      Drv.MoveMouse(Center(b));
+      Run();
+      EXPECT_EQ(Px(b, 10, 10), kPressed) << "back: pressed again";
+    }
+    Drv.Release();
+    Run();
+    EXPECT_EQ(clicks, c.Clicks);
+    delete f;
+  }
+}
+
+}  // namespace
+}  // namespace kw::test

@@ -529,3 +529,91 @@ TEST_F(MenuTest, ShortCutRunsEnabledItemOnly) {
 
 }  // namespace
 }  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// ---- drop-down menus: anchored to the control they open from ----
+
+// The menu window's rectangle once placed, seen by a call-window-procedure hook.
+RECT* gDropRect = nullptr;
+LRESULT DropRectHook(int Code, WPARAM W, LPARAM L) {
+  const auto* cwp = reinterpret_cast<const CWPSTRUCT*>(L);
+  if (gDropRect && cwp->message == WM_WINDOWPOSCHANGED && IsWindow(cwp->hwnd) &&
+      GetClassName(cwp->hwnd) == kMenuWindowClass)
+    GetWindowRect(cwp->hwnd, *gDropRect);
+  return CallNextHookEx(nullptr, Code, W, L);
+}
+
+TEST_F(MenuTest, DropDownOpensBelowItsControlOrAboveItNearTheBottom) {
+  const TRect work = GetScreen()->GetWorkAreaRect();
+  struct TCase {
+    const char* Name;
+    TRect Anchor;
+    bool Above;
+  } cases[] = {
+      {"RoomBelow", {300, 100, 380, 124}, false},
+      {"NearTheBottom", {300, work.Bottom - 30, 380, work.Bottom - 6}, true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RECT r{};
+    gDropRect = &r;
+    HHOOK hook = SetWindowsHookEx(WH_CALLWNDPROC, &DropRectHook, nullptr, 0);
+    Menu->SetPopupAnchor(c.Anchor);
+    Menu->Popup(c.Anchor.Left, c.Anchor.Bottom);  // the empty script ends the loop
+    UnhookWindowsHookEx(hook);
+    gDropRect = nullptr;
+    ASSERT_GT(r.Height(), 0);
+    if (c.Above)
+      EXPECT_EQ(r.Bottom, c.Anchor.Top) << "the menu must not cover its button";
+    else
+      EXPECT_EQ(r.Top, c.Anchor.Bottom);
+    EXPECT_EQ(r.Left, c.Anchor.Left);
+    EXPECT_FALSE(Menu->GetPopupAnchor()) << "an anchor is for one popup only";
+  }
+}
+
+TEST_F(MenuTest, ReleaseOfTheOpeningPressChoosesNothing) {
+  const TPoint item = ItemCenter(At, Menu->GetItems(), 0);
+  Drv.MoveMouse(item);
+  Drv.Press();
+  Drv.RunUntilIdle();
+  // The press opened the menu under the pointer; its release lands on "Open".
+  Drv.Release();
+  Drv.KeyPress(VK_ESCAPE);
+  Popup();
+  EXPECT_TRUE(Clicked.empty());
+  // A click of its own still chooses.
+  Drv.MoveMouse(item);
+  Drv.Press();
+  Drv.RunUntilIdle();
+  Drv.Release();
+  Drv.Click(item);
+  Popup();
+  EXPECT_EQ(Clicked, std::vector<std::string>{"&Open"});
+}
+
+TEST_F(MenuTest, ClickOnTheAnchorClosesTheMenuAndGoesNoFurther) {
+  const TRect anchor(120, 130, 200, 154);
+  struct TCase {
+    const char* Name;
+    bool Anchored;
+    int FormPresses;
+  } cases[] = {{"ClickOnItsControl", true, 0}, {"ClickElsewhere", false, 1}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int presses = 0;
+    Form->SetOnMouseDown([&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; });
+    Drv.Click(anchor.CenterPoint());
+    if (c.Anchored) Menu->SetPopupAnchor(anchor);
+    Menu->Popup(anchor.Left, anchor.Bottom);
+    Drv.RunUntilIdle();
+    EXPECT_EQ(TMenuLoop::Current(), nullptr);
+    EXPECT_EQ(presses, c.FormPresses);
+    EXPECT_TRUE(Clicked.empty());
+  }
+}
+
+}  // namespace
+}  // namespace kw::test

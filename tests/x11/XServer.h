@@ -1,6 +1,6 @@
 #pragma once
 // A private X server for the tests: Xvfb on a free display number (learnt through
-// -displayfd), and optionally xcompmgr on it. Both are ended when the object goes.
+// -displayfd), and optionally xcompmgr and a window manager on it. Both are ended when the object goes.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -20,10 +20,15 @@ class TXServer {
   // selection is owned (or released).
   bool SetCompositor(bool On);
   bool CompositorOn() const { return FComp > 0; }
+  // Starts or stops a window manager (openbox) and waits until it announces itself through
+  // _NET_SUPPORTING_WM_CHECK (or is gone).
+  bool SetWindowManager(bool On);
+  bool WindowManagerOn() const { return FWm > 0; }
 
  private:
   bool WaitCompositor(bool Owned);
-  pid_t FXvfb = 0, FComp = 0;
+  bool WaitWindowManager(bool Running);
+  pid_t FXvfb = 0, FComp = 0, FWm = 0;
   std::string FName, FError;
 };
 

@@ -85,6 +85,7 @@ int RunClient(const std::string& Display, const std::vector<std::string>& Args, 
 namespace kw::test {
 
 inline TXServer::~TXServer() {
+  SetWindowManager(false);
   SetCompositor(false);
   if (FXvfb > 0) {
     kill(FXvfb, SIGTERM);
@@ -169,6 +170,82 @@ inline bool TXServer::SetCompositor(bool On) {
     _exit(127);
   }
   return WaitCompositor(true);
+}
+
+// Running: the root names a check window that names itself (as a live window manager keeps
+// it); stopped: the check window is gone.
+inline bool TXServer::WaitWindowManager(bool Running) {
+  Display* d = XOpenDisplay(FName.c_str());
+  if (!d) return false;
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  auto named = [&](Window W) -> Window {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    Window out = 0;
+    if (XGetWindowProperty(d, W, check, 0, 1, False, AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
+        data) {
+      if (format == 32 && n == 1) out = *reinterpret_cast<Window*>(data);
+      XFree(data);
+    }
+    return out;
+  };
+  std::uint64_t deadline = NowMs() + 10000;
+  bool ok = false;
+  while (NowMs() < deadline) {
+    Window w = named(DefaultRootWindow(d));
+    bool live = w && named(w) == w;
+    if (live == Running) {
+      ok = true;
+      break;
+    }
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, 20);
+  }
+  // Announced is not yet managing (a window mapped during its start may stay unmapped for
+  // good): probe windows, one after another, until one shows.
+  if (ok && Running) {
+    ok = false;
+    deadline = NowMs() + 20000;
+    while (!ok && NowMs() < deadline) {
+      Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+      XMapWindow(d, probe);
+      XSync(d, False);
+      std::uint64_t next = NowMs() + 300;
+      while (!ok && NowMs() < next) {
+        XWindowAttributes a;
+        ok = XGetWindowAttributes(d, probe, &a) && a.map_state == IsViewable;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        if (!ok) poll(&p, 1, 20);
+      }
+      XDestroyWindow(d, probe);
+      XSync(d, False);
+    }
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
+inline bool TXServer::SetWindowManager(bool On) {
+  if (On == (FWm > 0)) return true;
+  if (!On) {
+    kill(FWm, SIGTERM);
+    waitpid(FWm, nullptr, 0);
+    FWm = 0;
+    return WaitWindowManager(false);
+  }
+  FWm = fork();
+  if (FWm == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    setenv("DISPLAY", FName.c_str(), 1);
+    execlp("openbox", "openbox", "--sm-disable", nullptr);
+    _exit(127);
+  }
+  return WaitWindowManager(true);
 }
 
 }  // namespace kw::test
