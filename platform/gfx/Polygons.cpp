@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -126,6 +127,143 @@ bool Finite(const TFloatPoint& P) {
   return std::isfinite(P.X) && std::isfinite(P.Y) && std::fabs(P.X) < kCoordLimit && std::fabs(P.Y) < kCoordLimit;
 }
 
+// Anti-aliased coverage of solid polygons, the way font rasterisers do it: every edge adds
+// signed area deltas to the cells it crosses, and a running sum along each row turns them into
+// the winding-weighted coverage of each pixel. A bit per touched cell lets a row be swept
+// from one touched cell to the next, so the runs between edges are blended as whole spans.
+//
+//   row y:  ....|d d|.........|d|....     d = deltas of the edges crossing the row
+//               ^   ^ constant coverage ^ (one span, blended at once)
+class TCoverageRaster {
+ public:
+  // Clears nothing: the buffers are all zero between uses, as Sweep leaves them.
+  void Prepare(int W, int H) {
+    FW = W, FH = H;
+    FStride = W + 2;
+    FWords = (FStride + 63) / 64;
+    const std::size_t cells = std::size_t(FStride) * H, words = std::size_t(FWords) * H;
+    if (FAcc.size() < cells) FAcc.resize(cells, 0.0f);
+    if (FBits.size() < words) FBits.resize(words, 0);
+  }
+
+  // One edge, in coordinates relative to the raster.
+  void Line(double X0, double Y0, double X1, double Y1) {
+    if (Y0 == Y1) return;
+    float dir = 1;
+    if (Y0 > Y1) {
+      std::swap(X0, X1), std::swap(Y0, Y1);
+      dir = -1;
+    }
+    if (Y1 <= 0 || Y0 >= FH) return;
+    const double dxdy = (X1 - X0) / (Y1 - Y0);
+    if (Y0 < 0) X0 += dxdy * -Y0, Y0 = 0;
+    if (Y1 > FH) Y1 = FH;
+    double x = X0;
+    const int yEnd = static_cast<int>(std::ceil(Y1));
+    for (int y = static_cast<int>(Y0); y < yEnd; ++y) {
+      const double dy = std::min<double>(y + 1, Y1) - std::max<double>(y, Y0);
+      const double xnext = x + dxdy * dy;
+      Row(y, x, xnext, static_cast<float>(dy) * dir);
+      x = xnext;
+    }
+  }
+
+  // Blends Color over the rows of Dst (whose origin is at Left, Top) and leaves the buffers zero.
+  void Sweep(TBitmap32& Dst, int Left, int Top, TColor32 Color, bool EvenOdd) {
+    for (int y = 0; y < FH; ++y) {
+      TColor32* d = Dst.GetScanLine(Top + y) + Left;
+      float* acc = FAcc.data() + std::size_t(y) * FStride;
+      std::uint64_t* bits = FBits.data() + std::size_t(y) * FWords;
+      float sum = 0;
+      int x = 0;
+      for (int w = 0; w < FWords; ++w) {
+        std::uint64_t word = bits[w];
+        if (!word) continue;
+        bits[w] = 0;
+        do {
+          const int cx = w * 64 + std::countr_zero(word);
+          word &= word - 1;
+          if (cx > x) Span(d, x, std::min(cx, FW), sum, Color, EvenOdd);
+          sum += acc[cx];
+          acc[cx] = 0;
+          x = cx;
+        } while (word);
+      }
+      if (x < FW) Span(d, x, FW, sum, Color, EvenOdd);
+    }
+  }
+
+ private:
+  void Add(int X, int Y, float D) {
+    FAcc[std::size_t(Y) * FStride + X] += D;
+    FBits[std::size_t(Y) * FWords + (X >> 6)] |= std::uint64_t(1) << (X & 63);
+  }
+
+  // The part of an edge inside row Y, from XA to XB, with signed height D. What lies left of
+  // the raster winds every pixel of the row; what lies right of it touches none.
+  void Row(int Y, double XA, double XB, float D) {
+    if (XA > XB) std::swap(XA, XB);
+    if (XB <= 0) return Add(0, Y, D);
+    if (XA >= FW) return;
+    if (XA < 0 || XB > FW) {
+      const double span = XB - XA;
+      const double lo = std::max(XA, 0.0), hi = std::min(XB, double(FW));
+      if (XA < 0) Add(0, Y, static_cast<float>(D * (lo - XA) / span));
+      D = static_cast<float>(D * (hi - lo) / span);
+      XA = lo, XB = hi;
+    }
+    float x0 = static_cast<float>(XA), x1 = static_cast<float>(XB);
+    const float x0floor = std::floor(x0);
+    const int x0i = static_cast<int>(x0floor);
+    const float x1ceil = std::ceil(x1);
+    const int x1i = static_cast<int>(x1ceil);
+    if (x1i <= x0i + 1) {
+      const float xmf = 0.5f * (x0 + x1) - x0floor;
+      Add(x0i, Y, D - D * xmf);
+      Add(x0i + 1, Y, D * xmf);
+      return;
+    }
+    const float s = 1.0f / (x1 - x0);
+    const float x0f = x0 - x0floor;
+    const float a0 = 0.5f * s * (1 - x0f) * (1 - x0f);
+    const float x1f = x1 - x1ceil + 1;
+    const float am = 0.5f * s * x1f * x1f;
+    Add(x0i, Y, D * a0);
+    if (x1i == x0i + 2) {
+      Add(x0i + 1, Y, D * (1 - a0 - am));
+    } else {
+      const float a1 = s * (1.5f - x0f);
+      Add(x0i + 1, Y, D * (a1 - a0));
+      for (int xi = x0i + 2; xi < x1i - 1; ++xi) Add(xi, Y, D * s);
+      const float a2 = a1 + static_cast<float>(x1i - x0i - 3) * s;
+      Add(x1i - 1, Y, D * (1 - a2 - am));
+    }
+    Add(x1i, Y, D * am);
+  }
+
+  // Pixels [X0, X1) of one row share the winding Sum.
+  static void Span(TColor32* D, int X0, int X1, float Sum, TColor32 Color, bool EvenOdd) {
+    float a = std::fabs(Sum);
+    if (EvenOdd) {
+      a = std::fmod(a, 2.0f);
+      if (a > 1) a = 2 - a;
+    } else if (a > 1) {
+      a = 1;
+    }
+    const int cov = static_cast<int>(a * 255 + 0.5f);
+    if (cov == 0) return;
+    const TColor32 c = cov == 255 ? Color : ScaleAlpha(Color, cov);
+    if (X1 - X0 == 1)
+      D[X0] = BlendOver(c, D[X0]);
+    else
+      BlendSolidSpan(c, D + X0, X1 - X0);
+  }
+
+  int FW = 0, FH = 0, FStride = 0, FWords = 0;
+  std::vector<float> FAcc;
+  std::vector<std::uint64_t> FBits;
+};
+
 }  // namespace
 
 void RasterizePolyPolygon(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Points, const std::vector<bool>& Closed,
@@ -147,6 +285,22 @@ void RasterizePolyPolygon(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Point
   if (box.IsEmpty()) return;
   const bool solid = Fill.Kind == fkSolid;
   if (solid && (Fill.Color >> 24) == 0) return;
+  if (solid && AntiAlias && !Stroke) {
+    // Solid fills, the common case, skip the intermediate mask: coverage goes straight into
+    // blended spans.
+    static thread_local TCoverageRaster raster;
+    raster.Prepare(box.Width(), box.Height());
+    for (const auto& poly : Points) {
+      const std::size_t n = poly.size();
+      for (std::size_t k = 0; k < n; ++k) {
+        const TFloatPoint a = poly[k], b = poly[(k + 1) % n];
+        raster.Line(a.X - box.Left, a.Y - box.Top, b.X - box.Left, b.Y - box.Top);
+      }
+    }
+    raster.Sweep(Dst, box.Left, box.Top, Fill.Color, Mode == pfAlternate);
+    Dst.Changed();
+    return;
+  }
   TCairoSurface surf;
   surf.S = cairo_image_surface_create(solid ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, box.Width(), box.Height());
   if (cairo_surface_status(surf.S) != CAIRO_STATUS_SUCCESS) return;

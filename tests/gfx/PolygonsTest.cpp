@@ -57,6 +57,44 @@ TEST(PolygonFill, NonFiniteOrFarAwayPointsAreIgnored) {
   EXPECT_EQ(b.GetPixel(5, 5), 0u);
 }
 
+// Solid fills go through the coverage rasteriser, other fills through the mask path; a
+// gradient whose stops are one colour must come out as the same picture on random shapes that
+// cross themselves, overlap, and run off the bitmap. The two anti-aliasing methods differ
+// within a pixel where edges cross (area sums against samples), so a few such pixels may
+// differ; everything else must agree closely.
+TEST(PolygonFill, CoverageMatchesTheMaskPathOnRandomShapes) {
+  std::uint32_t seed = 12345;
+  auto rnd = [&](double Lo, double Hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return Lo + (Hi - Lo) * (seed >> 8) / double(1 << 24);
+  };
+  for (int round = 0; round < 40; ++round) {
+    TArrayOfArrayOfFloatPoint polys(1 + round % 3);
+    int vertices = 0;
+    for (auto& poly : polys)
+      for (int k = 0, n = 3 + static_cast<int>(rnd(0, 12)); k < n; ++k, ++vertices)
+        poly.push_back({rnd(-10, 74), rnd(-10, 58)});
+    const TPolyFillMode mode = round % 2 ? pfWinding : pfAlternate;
+    const TColor32 colour = round % 4 < 2 ? 0xFF3060C0 : 0x80C03060;
+    TBitmap32 solid(64, 48), mask(64, 48);
+    solid.Clear(0xFFFFFFFF), mask.Clear(0xFFFFFFFF);
+    PolyPolygonFS(solid, polys, colour, mode);
+    PolyPolygonFS(mask, polys, TFillStyle::LinearGradient({0, 0}, {64, 0}, {{0, colour}, {1, colour}}), mode);
+    int off = 0;
+    double total = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int d = std::abs(int(solid.GetPixel(x, y) >> 24) - int(mask.GetPixel(x, y) >> 24)) +
+                      std::abs(int(solid.GetPixel(x, y) & 0xFF) - int(mask.GetPixel(x, y) & 0xFF));
+        total += d;
+        off += d > 24;
+      }
+    // Edges cross at most vertices^2 / 2 times.
+    EXPECT_LE(off, vertices * vertices / 2) << "round " << round;
+    EXPECT_LT(total / (64 * 48), 2.0) << "round " << round;
+  }
+}
+
 // A closed 20x20 square, stroke 6 wide, probed at its outer corner (12+10+3 = 25 away).
 struct TJoinCase {
   const char* Name;
