@@ -264,6 +264,133 @@ class TCoverageRaster {
   std::vector<std::uint64_t> FBits;
 };
 
+// Strokes as the union of simple pieces filled with the non-zero rule: a quad per segment, a
+// wedge or disc per join, a square or disc per cap. Every piece is fed with the same
+// orientation, so their windings add and overlaps stay covered once.
+class TStroker {
+ public:
+  TStroker(TCoverageRaster& Raster, double Dx, double Dy, const TStrokeStyle& Style)
+      : FRaster(Raster), FDx(Dx), FDy(Dy), FHw(Style.Width / 2), FStyle(Style) {
+    // Disc segments: chords within 1/20 pixel of the circle, on a radius that gives the
+    // polygon the circle's area.
+    const double step = FHw > 0.05 ? 2 * std::acos(1 - 0.05 / FHw) : std::numbers::pi / 2;
+    const int n = static_cast<int>(std::clamp(std::ceil(2 * std::numbers::pi / step), 8.0, 256.0));
+    const double r = FHw * std::sqrt(2 * std::numbers::pi / (n * std::sin(2 * std::numbers::pi / n)));
+    FDisc.resize(n);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      FDisc[i] = {r * std::cos(a), r * std::sin(a)};
+    }
+  }
+
+  void Polyline(const TArrayOfFloatPoint& P, bool Closed) {
+    // Points that repeat their predecessor make no direction.
+    FPts.clear();
+    for (const TFloatPoint& p : P)
+      if (FPts.empty() || !(FPts.back() == p)) FPts.push_back(p);
+    if (Closed && FPts.size() > 1 && FPts.front() == FPts.back()) FPts.pop_back();
+    const std::size_t n = FPts.size();
+    if (n == 1) {
+      // A dot: round and square caps draw one, butt caps nothing.
+      if (FStyle.End == esRound) Disc(FPts[0]);
+      if (FStyle.End == esSquare) {
+        const TFloatPoint c = FPts[0];
+        Piece({{c.X - FHw, c.Y - FHw}, {c.X + FHw, c.Y - FHw}, {c.X + FHw, c.Y + FHw}, {c.X - FHw, c.Y + FHw}});
+      }
+      return;
+    }
+    if (n == 0) return;
+    // A closed pair of points retraces one segment: it is drawn once, as coincident edges
+    // would add their partial coverage.
+    const std::size_t segs = Closed && n > 2 ? n : n - 1;
+    for (std::size_t i = 0; i < segs; ++i) Segment(FPts[i], FPts[(i + 1) % n]);
+    if (Closed) {
+      for (std::size_t i = 0; i < n; ++i) Join(FPts[(i + n - 1) % n], FPts[i], FPts[(i + 1) % n]);
+    } else {
+      for (std::size_t i = 1; i + 1 < n; ++i) Join(FPts[i - 1], FPts[i], FPts[i + 1]);
+      Cap(FPts[0], FPts[1]);
+      Cap(FPts[n - 1], FPts[n - 2]);
+    }
+  }
+
+ private:
+  struct TVec {
+    double X, Y;
+  };
+
+  // A normal of length half the width, to the left of the direction A -> B.
+  TVec Normal(const TFloatPoint& A, const TFloatPoint& B) const {
+    const double dx = B.X - A.X, dy = B.Y - A.Y, len = std::hypot(dx, dy);
+    return {-dy / len * FHw, dx / len * FHw};
+  }
+
+  void Piece(std::initializer_list<TVec> Pts) { Piece(Pts.begin(), Pts.size()); }
+
+  // One closed piece, turned to the common orientation (negative signed area).
+  void Piece(const TVec* Pts, std::size_t N) {
+    double area = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      const TVec& a = Pts[i];
+      const TVec& b = Pts[(i + 1) % N];
+      area += a.X * b.Y - b.X * a.Y;
+    }
+    if (area == 0) return;
+    for (std::size_t i = 0; i < N; ++i) {
+      TVec a = Pts[i], b = Pts[(i + 1) % N];
+      if (area > 0) std::swap(a, b);
+      FRaster.Line(a.X - FDx, a.Y - FDy, b.X - FDx, b.Y - FDy);
+    }
+  }
+
+  void Segment(const TFloatPoint& A, const TFloatPoint& B) {
+    const TVec n = Normal(A, B);
+    Piece({{A.X + n.X, A.Y + n.Y}, {B.X + n.X, B.Y + n.Y}, {B.X - n.X, B.Y - n.Y}, {A.X - n.X, A.Y - n.Y}});
+  }
+
+  void Disc(const TFloatPoint& C) {
+    FTmp.resize(FDisc.size());
+    for (std::size_t i = 0; i < FDisc.size(); ++i) FTmp[i] = {C.X + FDisc[i].X, C.Y + FDisc[i].Y};
+    Piece(FTmp.data(), FTmp.size());
+  }
+
+  void Join(const TFloatPoint& A, const TFloatPoint& P, const TFloatPoint& B) {
+    if (FStyle.Join == jsRound) return Disc(P);
+    const TVec n0 = Normal(A, P), n1 = Normal(P, B);
+    const double cross = (P.X - A.X) * (B.Y - P.Y) - (P.Y - A.Y) * (B.X - P.X);
+    if (cross == 0) return;  // straight on (or straight back: nothing sticks out to join)
+    // The outer side is where the two segments' edges part.
+    const double s = cross > 0 ? -1 : 1;
+    const TVec o0{n0.X * s, n0.Y * s}, o1{n1.X * s, n1.Y * s};
+    const TVec sum{o0.X + o1.X, o0.Y + o1.Y};
+    const double len2 = sum.X * sum.X + sum.Y * sum.Y;
+    // Miter length over the stroke width is 2hw / |o0 + o1|.
+    if (FStyle.Join == jsMiter && len2 > 0 && 4 * FHw * FHw <= FStyle.MiterLimit * FStyle.MiterLimit * len2) {
+      const double k = 2 * FHw * FHw / len2;
+      Piece({{P.X, P.Y}, {P.X + o0.X, P.Y + o0.Y}, {P.X + sum.X * k, P.Y + sum.Y * k}, {P.X + o1.X, P.Y + o1.Y}});
+    } else {
+      Piece({{P.X, P.Y}, {P.X + o0.X, P.Y + o0.Y}, {P.X + o1.X, P.Y + o1.Y}});
+    }
+  }
+
+  // The cap at end point E of the segment coming from F.
+  void Cap(const TFloatPoint& E, const TFloatPoint& F) {
+    if (FStyle.End == esButt) return;
+    if (FStyle.End == esRound) return Disc(E);
+    const TVec n = Normal(F, E);
+    const TVec d{n.Y, -n.X};  // along F -> E, half the width long
+    Piece({{E.X + n.X, E.Y + n.Y},
+           {E.X + n.X + d.X, E.Y + n.Y + d.Y},
+           {E.X - n.X + d.X, E.Y - n.Y + d.Y},
+           {E.X - n.X, E.Y - n.Y}});
+  }
+
+  TCoverageRaster& FRaster;
+  double FDx, FDy, FHw;
+  TStrokeStyle FStyle;
+  std::vector<TVec> FDisc, FTmp;
+  TArrayOfFloatPoint FPts;
+};
+
 }  // namespace
 
 void RasterizePolyPolygon(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Points, const std::vector<bool>& Closed,
@@ -285,19 +412,24 @@ void RasterizePolyPolygon(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Point
   if (box.IsEmpty()) return;
   const bool solid = Fill.Kind == fkSolid;
   if (solid && (Fill.Color >> 24) == 0) return;
-  if (solid && AntiAlias && !Stroke) {
-    // Solid fills, the common case, skip the intermediate mask: coverage goes straight into
-    // blended spans.
+  if (solid && AntiAlias) {
+    // Solid fills and strokes, the common case, skip the intermediate mask: coverage goes
+    // straight into blended spans.
     static thread_local TCoverageRaster raster;
     raster.Prepare(box.Width(), box.Height());
-    for (const auto& poly : Points) {
-      const std::size_t n = poly.size();
-      for (std::size_t k = 0; k < n; ++k) {
-        const TFloatPoint a = poly[k], b = poly[(k + 1) % n];
-        raster.Line(a.X - box.Left, a.Y - box.Top, b.X - box.Left, b.Y - box.Top);
+    if (Stroke) {
+      TStroker stroker(raster, box.Left, box.Top, *Stroke);
+      for (std::size_t i = 0; i < Points.size(); ++i) stroker.Polyline(Points[i], i < Closed.size() && Closed[i]);
+    } else {
+      for (const auto& poly : Points) {
+        const std::size_t n = poly.size();
+        for (std::size_t k = 0; k < n; ++k) {
+          const TFloatPoint a = poly[k], b = poly[(k + 1) % n];
+          raster.Line(a.X - box.Left, a.Y - box.Top, b.X - box.Left, b.Y - box.Top);
+        }
       }
     }
-    raster.Sweep(Dst, box.Left, box.Top, Fill.Color, Mode == pfAlternate);
+    raster.Sweep(Dst, box.Left, box.Top, Fill.Color, !Stroke && Mode == pfAlternate);
     Dst.Changed();
     return;
   }
