@@ -131,19 +131,23 @@ bool Finite(const TFloatPoint& P) {
 // signed area deltas to the cells it crosses, and a running sum along each row turns them into
 // the winding-weighted coverage of each pixel. A bit per touched cell lets a row be swept
 // from one touched cell to the next, so the runs between edges are blended as whole spans.
+// Edges are collected first and drawn band by band, so the cells being written stay in cache.
 //
 //   row y:  ....|d d|.........|d|....     d = deltas of the edges crossing the row
 //               ^   ^ constant coverage ^ (one span, blended at once)
 class TCoverageRaster {
  public:
-  // Clears nothing: the buffers are all zero between uses, as Sweep leaves them.
+  static constexpr int kBand = 16;  // rows per band
+
+  // Clears nothing: the band buffers are all zero between uses, as Sweep leaves them.
   void Prepare(int W, int H) {
     FW = W, FH = H;
     FStride = W + 2;
     FWords = (FStride + 63) / 64;
-    const std::size_t cells = std::size_t(FStride) * H, words = std::size_t(FWords) * H;
+    const std::size_t cells = std::size_t(FStride) * kBand, words = std::size_t(FWords) * kBand;
     if (FAcc.size() < cells) FAcc.resize(cells, 0.0f);
     if (FBits.size() < words) FBits.resize(words, 0);
+    FEdges.clear();
   }
 
   // One edge, in coordinates relative to the raster.
@@ -157,40 +161,96 @@ class TCoverageRaster {
     if (Y1 <= 0 || Y0 >= FH) return;
     const double dxdy = (X1 - X0) / (Y1 - Y0);
     if (Y0 < 0) X0 += dxdy * -Y0, Y0 = 0;
-    if (Y1 > FH) Y1 = FH;
-    double x = X0;
-    const int yEnd = static_cast<int>(std::ceil(Y1));
-    for (int y = static_cast<int>(Y0); y < yEnd; ++y) {
-      const double dy = std::min<double>(y + 1, Y1) - std::max<double>(y, Y0);
-      const double xnext = x + dxdy * dy;
-      Row(y, x, xnext, static_cast<float>(dy) * dir);
-      x = xnext;
-    }
+    FEdges.push_back({X0, Y0, std::min<double>(Y1, FH), dxdy, dir});
   }
 
   // Blends Color over the rows of Dst (whose origin is at Left, Top) and leaves the buffers zero.
   void Sweep(TBitmap32& Dst, int Left, int Top, TColor32 Color, bool EvenOdd) {
-    for (int y = 0; y < FH; ++y) {
-      TColor32* d = Dst.GetScanLine(Top + y) + Left;
-      float* acc = FAcc.data() + std::size_t(y) * FStride;
-      std::uint64_t* bits = FBits.data() + std::size_t(y) * FWords;
-      float sum = 0;
-      int x = 0;
-      for (int w = 0; w < FWords; ++w) {
-        std::uint64_t word = bits[w];
-        if (!word) continue;
-        bits[w] = 0;
-        do {
-          const int cx = w * 64 + std::countr_zero(word);
-          word &= word - 1;
-          if (cx > x) Span(d, x, std::min(cx, FW), sum, Color, EvenOdd);
-          sum += acc[cx];
-          acc[cx] = 0;
-          x = cx;
-        } while (word);
+    std::sort(FEdges.begin(), FEdges.end(), [](const TEdge& A, const TEdge& B) { return A.Y0 < B.Y0; });
+    FActive.clear();
+    std::size_t next = 0;
+    for (int band = 0; band < FH; band += kBand) {
+      const int bandEnd = std::min(FH, band + kBand);
+      while (next < FEdges.size() && FEdges[next].Y0 < bandEnd) FActive.push_back(&FEdges[next++]);
+      std::size_t keep = 0;
+      for (const TEdge* e : FActive) {
+        Rows(*e, std::max<double>(e->Y0, band), std::min<double>(e->Y1, bandEnd), band);
+        if (e->Y1 > bandEnd) FActive[keep++] = e;
       }
-      if (x < FW) Span(d, x, FW, sum, Color, EvenOdd);
+      FActive.resize(keep);
+      for (int y = band; y < bandEnd; ++y) SweepRow(Dst.GetScanLine(Top + y) + Left, y - band, Color, EvenOdd);
     }
+    FEdges.clear();
+  }
+
+ private:
+  struct TEdge {
+    double X0, Y0, Y1, DxDy;
+    float Dir;
+  };
+
+  // The rows of edge E between Ys and Ye, in the band starting at row Band.
+  void Rows(const TEdge& E, double Ys, double Ye, int Band) {
+    if (!(Ys < Ye)) return;
+    double x = E.X0 + E.DxDy * (Ys - E.Y0);
+    const int yEnd = static_cast<int>(std::ceil(Ye));
+    const double xEnd = x + E.DxDy * (Ye - Ys);
+    if (std::min(x, xEnd) >= 0 && std::max(x, xEnd) <= FW - 1 && std::fabs(E.DxDy) < 1) {
+      // Steep and inside: every row's part lies within two neighbouring cells.
+      float fx = static_cast<float>(x);
+      const float dxdy = static_cast<float>(E.DxDy);
+      const int yFirst = static_cast<int>(Ys), yLast = yEnd - 1;
+      for (int y = yFirst; y < yEnd; ++y) {
+        // Whole rows in the middle; only the first and last may be cut.
+        const float dy = y != yFirst && y != yLast
+                             ? 1.0f
+                             : static_cast<float>(std::min<double>(y + 1, Ye) - std::max<double>(y, Ys));
+        const float fnext = fx + dxdy * dy;
+        const float lo = std::min(fx, fnext), hi = std::max(fx, fnext);
+        const int xi = static_cast<int>(lo);
+        const float d = dy * E.Dir;
+        if (hi <= xi + 1) {
+          const float xmf = 0.5f * (lo + hi) - xi;
+          float* acc = FAcc.data() + std::size_t(y - Band) * FStride + xi;
+          acc[0] += d - d * xmf;
+          acc[1] += d * xmf;
+          std::uint64_t* bits = FBits.data() + std::size_t(y - Band) * FWords;
+          bits[xi >> 6] |= std::uint64_t(1) << (xi & 63);
+          bits[(xi + 1) >> 6] |= std::uint64_t(1) << ((xi + 1) & 63);
+        } else {
+          Row(y - Band, fx, fnext, d);
+        }
+        fx = fnext;
+      }
+      return;
+    }
+    for (int y = static_cast<int>(Ys); y < yEnd; ++y) {
+      const double dy = std::min<double>(y + 1, Ye) - std::max<double>(y, Ys);
+      const double xnext = x + E.DxDy * dy;
+      Row(y - Band, x, xnext, static_cast<float>(dy) * E.Dir);
+      x = xnext;
+    }
+  }
+
+  void SweepRow(TColor32* D, int Y, TColor32 Color, bool EvenOdd) {
+    float* acc = FAcc.data() + std::size_t(Y) * FStride;
+    std::uint64_t* bits = FBits.data() + std::size_t(Y) * FWords;
+    float sum = 0;
+    int x = 0;
+    for (int w = 0; w < FWords; ++w) {
+      std::uint64_t word = bits[w];
+      if (!word) continue;
+      bits[w] = 0;
+      do {
+        const int cx = w * 64 + std::countr_zero(word);
+        word &= word - 1;
+        if (cx > x) Span(D, x, std::min(cx, FW), sum, Color, EvenOdd);
+        sum += acc[cx];
+        acc[cx] = 0;
+        x = cx;
+      } while (word);
+    }
+    if (x < FW) Span(D, x, FW, sum, Color, EvenOdd);
   }
 
  private:
@@ -242,7 +302,7 @@ class TCoverageRaster {
   }
 
   // Pixels [X0, X1) of one row share the winding Sum.
-  static void Span(TColor32* D, int X0, int X1, float Sum, TColor32 Color, bool EvenOdd) {
+  [[gnu::always_inline]] static void Span(TColor32* D, int X0, int X1, float Sum, TColor32 Color, bool EvenOdd) {
     float a = std::fabs(Sum);
     if (EvenOdd) {
       a = std::fmod(a, 2.0f);
@@ -262,6 +322,8 @@ class TCoverageRaster {
   int FW = 0, FH = 0, FStride = 0, FWords = 0;
   std::vector<float> FAcc;
   std::vector<std::uint64_t> FBits;
+  std::vector<TEdge> FEdges;
+  std::vector<const TEdge*> FActive;
 };
 
 // Strokes as the union of simple pieces filled with the non-zero rule: a quad per segment, a
