@@ -214,9 +214,13 @@ class TCoverageRaster {
           float* acc = FAcc.data() + std::size_t(y - Band) * FStride + xi;
           acc[0] += d - d * xmf;
           acc[1] += d * xmf;
-          std::uint64_t* bits = FBits.data() + std::size_t(y - Band) * FWords;
-          bits[xi >> 6] |= std::uint64_t(1) << (xi & 63);
-          bits[(xi + 1) >> 6] |= std::uint64_t(1) << ((xi + 1) & 63);
+          std::uint64_t* bits = FBits.data() + std::size_t(y - Band) * FWords + (xi >> 6);
+          if ((xi & 63) != 63) {
+            bits[0] |= std::uint64_t(3) << (xi & 63);
+          } else {
+            bits[0] |= std::uint64_t(1) << 63;
+            bits[1] |= 1;
+          }
         } else {
           Row(y - Band, fx, fnext, d);
         }
@@ -244,13 +248,32 @@ class TCoverageRaster {
       do {
         const int cx = w * 64 + std::countr_zero(word);
         word &= word - 1;
+        // The run since the last touched cell keeps its winding; the touched cell changes it.
         if (cx > x) Span(D, x, std::min(cx, FW), sum, Color, EvenOdd);
         sum += acc[cx];
         acc[cx] = 0;
-        x = cx;
+        if (cx < FW) {
+          const int cov = Coverage(sum, EvenOdd);
+          if (cov == 255)
+            D[cx] = BlendOver(Color, D[cx]);
+          else if (cov)
+            D[cx] = BlendOver(ScaleAlpha(Color, cov), D[cx]);
+        }
+        x = cx + 1;
       } while (word);
     }
     if (x < FW) Span(D, x, FW, sum, Color, EvenOdd);
+  }
+
+  [[gnu::always_inline]] static int Coverage(float Sum, bool EvenOdd) {
+    float a = std::fabs(Sum);
+    if (EvenOdd) {
+      a = std::fmod(a, 2.0f);
+      if (a > 1) a = 2 - a;
+    } else if (a > 1) {
+      a = 1;
+    }
+    return static_cast<int>(a * 255 + 0.5f);
   }
 
  private:
@@ -303,14 +326,7 @@ class TCoverageRaster {
 
   // Pixels [X0, X1) of one row share the winding Sum.
   [[gnu::always_inline]] static void Span(TColor32* D, int X0, int X1, float Sum, TColor32 Color, bool EvenOdd) {
-    float a = std::fabs(Sum);
-    if (EvenOdd) {
-      a = std::fmod(a, 2.0f);
-      if (a > 1) a = 2 - a;
-    } else if (a > 1) {
-      a = 1;
-    }
-    const int cov = static_cast<int>(a * 255 + 0.5f);
+    const int cov = Coverage(Sum, EvenOdd);
     if (cov == 0) return;
     const TColor32 c = cov == 255 ? Color : ScaleAlpha(Color, cov);
     if (X1 - X0 == 1)

@@ -403,12 +403,12 @@ void ApplyPaintAttrs(const TSvgNode& Node, TSvgContext& Ctx) {
     std::string v = Node.Attr(name);
     if (!TrimSv(v).empty()) props.emplace_back(std::string(name), std::move(v));
   }
-  for (auto& [key, value] : InlineStyle(Node)) {
-    auto it = std::find_if(props.begin(), props.end(), [&](const auto& p) { return p.first == key; });
+  for (auto& decl : InlineStyle(Node)) {
+    auto it = std::find_if(props.begin(), props.end(), [&](const auto& p) { return p.first == decl.first; });
     if (it != props.end())
-      it->second = std::move(value);
+      it->second = std::move(decl.second);
     else
-      props.emplace_back(std::move(key), std::move(value));
+      props.push_back(std::move(decl));
   }
   for (const auto& [key, value] : props)
     if (!TrimSv(value).empty()) SetProp(Ctx, key, value);
