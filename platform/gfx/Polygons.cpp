@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -126,6 +127,348 @@ bool Finite(const TFloatPoint& P) {
   return std::isfinite(P.X) && std::isfinite(P.Y) && std::fabs(P.X) < kCoordLimit && std::fabs(P.Y) < kCoordLimit;
 }
 
+// Anti-aliased coverage of solid polygons, the way font rasterisers do it: every edge adds
+// signed area deltas to the cells it crosses, and a running sum along each row turns them into
+// the winding-weighted coverage of each pixel. A bit per touched cell lets a row be swept
+// from one touched cell to the next, so the runs between edges are blended as whole spans.
+// Edges are collected first and drawn band by band, so the cells being written stay in cache.
+//
+//   row y:  ....|d d|.........|d|....     d = deltas of the edges crossing the row
+//               ^   ^ constant coverage ^ (one span, blended at once)
+class TCoverageRaster {
+ public:
+  static constexpr int kBand = 16;  // rows per band
+
+  // Clears nothing: the band buffers are all zero between uses, as Sweep leaves them.
+  void Prepare(int W, int H) {
+    FW = W, FH = H;
+    FStride = W + 2;
+    FWords = (FStride + 63) / 64;
+    const std::size_t cells = std::size_t(FStride) * kBand, words = std::size_t(FWords) * kBand;
+    if (FAcc.size() < cells) FAcc.resize(cells, 0.0f);
+    if (FBits.size() < words) FBits.resize(words, 0);
+    FEdges.clear();
+  }
+
+  // One edge, in coordinates relative to the raster.
+  void Line(double X0, double Y0, double X1, double Y1) {
+    if (Y0 == Y1) return;
+    float dir = 1;
+    if (Y0 > Y1) {
+      std::swap(X0, X1), std::swap(Y0, Y1);
+      dir = -1;
+    }
+    if (Y1 <= 0 || Y0 >= FH) return;
+    const double dxdy = (X1 - X0) / (Y1 - Y0);
+    if (Y0 < 0) X0 += dxdy * -Y0, Y0 = 0;
+    FEdges.push_back({X0, Y0, std::min<double>(Y1, FH), dxdy, dir});
+  }
+
+  // Blends Color over the rows of Dst (whose origin is at Left, Top) and leaves the buffers zero.
+  void Sweep(TBitmap32& Dst, int Left, int Top, TColor32 Color, bool EvenOdd) {
+    std::sort(FEdges.begin(), FEdges.end(), [](const TEdge& A, const TEdge& B) { return A.Y0 < B.Y0; });
+    FActive.clear();
+    std::size_t next = 0;
+    for (int band = 0; band < FH; band += kBand) {
+      const int bandEnd = std::min(FH, band + kBand);
+      while (next < FEdges.size() && FEdges[next].Y0 < bandEnd) FActive.push_back(&FEdges[next++]);
+      std::size_t keep = 0;
+      for (const TEdge* e : FActive) {
+        Rows(*e, std::max<double>(e->Y0, band), std::min<double>(e->Y1, bandEnd), band);
+        if (e->Y1 > bandEnd) FActive[keep++] = e;
+      }
+      FActive.resize(keep);
+      for (int y = band; y < bandEnd; ++y) SweepRow(Dst.GetScanLine(Top + y) + Left, y - band, Color, EvenOdd);
+    }
+    FEdges.clear();
+  }
+
+ private:
+  struct TEdge {
+    double X0, Y0, Y1, DxDy;
+    float Dir;
+  };
+
+  // The rows of edge E between Ys and Ye, in the band starting at row Band.
+  void Rows(const TEdge& E, double Ys, double Ye, int Band) {
+    if (!(Ys < Ye)) return;
+    double x = E.X0 + E.DxDy * (Ys - E.Y0);
+    const int yEnd = static_cast<int>(std::ceil(Ye));
+    const double xEnd = x + E.DxDy * (Ye - Ys);
+    if (std::min(x, xEnd) >= 0 && std::max(x, xEnd) <= FW - 1 && std::fabs(E.DxDy) < 1) {
+      // Steep and inside: every row's part lies within two neighbouring cells.
+      float fx = static_cast<float>(x);
+      const float dxdy = static_cast<float>(E.DxDy);
+      const int yFirst = static_cast<int>(Ys), yLast = yEnd - 1;
+      for (int y = yFirst; y < yEnd; ++y) {
+        // Whole rows in the middle; only the first and last may be cut.
+        const float dy = y != yFirst && y != yLast
+                             ? 1.0f
+                             : static_cast<float>(std::min<double>(y + 1, Ye) - std::max<double>(y, Ys));
+        const float fnext = fx + dxdy * dy;
+        const float lo = std::min(fx, fnext), hi = std::max(fx, fnext);
+        const int xi = static_cast<int>(lo);
+        const float d = dy * E.Dir;
+        if (hi <= xi + 1) {
+          const float xmf = 0.5f * (lo + hi) - xi;
+          float* acc = FAcc.data() + std::size_t(y - Band) * FStride + xi;
+          acc[0] += d - d * xmf;
+          acc[1] += d * xmf;
+          std::uint64_t* bits = FBits.data() + std::size_t(y - Band) * FWords + (xi >> 6);
+          if ((xi & 63) != 63) {
+            bits[0] |= std::uint64_t(3) << (xi & 63);
+          } else {
+            bits[0] |= std::uint64_t(1) << 63;
+            bits[1] |= 1;
+          }
+        } else {
+          Row(y - Band, fx, fnext, d);
+        }
+        fx = fnext;
+      }
+      return;
+    }
+    for (int y = static_cast<int>(Ys); y < yEnd; ++y) {
+      const double dy = std::min<double>(y + 1, Ye) - std::max<double>(y, Ys);
+      const double xnext = x + E.DxDy * dy;
+      Row(y - Band, x, xnext, static_cast<float>(dy) * E.Dir);
+      x = xnext;
+    }
+  }
+
+  void SweepRow(TColor32* D, int Y, TColor32 Color, bool EvenOdd) {
+    float* acc = FAcc.data() + std::size_t(Y) * FStride;
+    std::uint64_t* bits = FBits.data() + std::size_t(Y) * FWords;
+    float sum = 0;
+    int x = 0;
+    for (int w = 0; w < FWords; ++w) {
+      std::uint64_t word = bits[w];
+      if (!word) continue;
+      bits[w] = 0;
+      do {
+        const int cx = w * 64 + std::countr_zero(word);
+        word &= word - 1;
+        // The run since the last touched cell keeps its winding; the touched cell changes it.
+        if (cx > x) Span(D, x, std::min(cx, FW), sum, Color, EvenOdd);
+        sum += acc[cx];
+        acc[cx] = 0;
+        if (cx < FW) {
+          const int cov = Coverage(sum, EvenOdd);
+          if (cov == 255)
+            D[cx] = BlendOver(Color, D[cx]);
+          else if (cov)
+            D[cx] = BlendOver(ScaleAlpha(Color, cov), D[cx]);
+        }
+        x = cx + 1;
+      } while (word);
+    }
+    if (x < FW) Span(D, x, FW, sum, Color, EvenOdd);
+  }
+
+  [[gnu::always_inline]] static int Coverage(float Sum, bool EvenOdd) {
+    float a = std::fabs(Sum);
+    if (EvenOdd) {
+      a = std::fmod(a, 2.0f);
+      if (a > 1) a = 2 - a;
+    } else if (a > 1) {
+      a = 1;
+    }
+    return static_cast<int>(a * 255 + 0.5f);
+  }
+
+ private:
+  void Add(int X, int Y, float D) {
+    FAcc[std::size_t(Y) * FStride + X] += D;
+    FBits[std::size_t(Y) * FWords + (X >> 6)] |= std::uint64_t(1) << (X & 63);
+  }
+
+  // The part of an edge inside row Y, from XA to XB, with signed height D. What lies left of
+  // the raster winds every pixel of the row; what lies right of it touches none.
+  void Row(int Y, double XA, double XB, float D) {
+    if (XA > XB) std::swap(XA, XB);
+    if (XB <= 0) return Add(0, Y, D);
+    if (XA >= FW) return;
+    if (XA < 0 || XB > FW) {
+      const double span = XB - XA;
+      const double lo = std::max(XA, 0.0), hi = std::min(XB, double(FW));
+      if (XA < 0) Add(0, Y, static_cast<float>(D * (lo - XA) / span));
+      D = static_cast<float>(D * (hi - lo) / span);
+      XA = lo, XB = hi;
+    }
+    float x0 = static_cast<float>(XA), x1 = static_cast<float>(XB);
+    const float x0floor = std::floor(x0);
+    const int x0i = static_cast<int>(x0floor);
+    const float x1ceil = std::ceil(x1);
+    const int x1i = static_cast<int>(x1ceil);
+    if (x1i <= x0i + 1) {
+      const float xmf = 0.5f * (x0 + x1) - x0floor;
+      Add(x0i, Y, D - D * xmf);
+      Add(x0i + 1, Y, D * xmf);
+      return;
+    }
+    const float s = 1.0f / (x1 - x0);
+    const float x0f = x0 - x0floor;
+    const float a0 = 0.5f * s * (1 - x0f) * (1 - x0f);
+    const float x1f = x1 - x1ceil + 1;
+    const float am = 0.5f * s * x1f * x1f;
+    Add(x0i, Y, D * a0);
+    if (x1i == x0i + 2) {
+      Add(x0i + 1, Y, D * (1 - a0 - am));
+    } else {
+      const float a1 = s * (1.5f - x0f);
+      Add(x0i + 1, Y, D * (a1 - a0));
+      for (int xi = x0i + 2; xi < x1i - 1; ++xi) Add(xi, Y, D * s);
+      const float a2 = a1 + static_cast<float>(x1i - x0i - 3) * s;
+      Add(x1i - 1, Y, D * (1 - a2 - am));
+    }
+    Add(x1i, Y, D * am);
+  }
+
+  // Pixels [X0, X1) of one row share the winding Sum.
+  [[gnu::always_inline]] static void Span(TColor32* D, int X0, int X1, float Sum, TColor32 Color, bool EvenOdd) {
+    const int cov = Coverage(Sum, EvenOdd);
+    if (cov == 0) return;
+    const TColor32 c = cov == 255 ? Color : ScaleAlpha(Color, cov);
+    if (X1 - X0 == 1)
+      D[X0] = BlendOver(c, D[X0]);
+    else
+      BlendSolidSpan(c, D + X0, X1 - X0);
+  }
+
+  int FW = 0, FH = 0, FStride = 0, FWords = 0;
+  std::vector<float> FAcc;
+  std::vector<std::uint64_t> FBits;
+  std::vector<TEdge> FEdges;
+  std::vector<const TEdge*> FActive;
+};
+
+// Strokes as the union of simple pieces filled with the non-zero rule: a quad per segment, a
+// wedge or disc per join, a square or disc per cap. Every piece is fed with the same
+// orientation, so their windings add and overlaps stay covered once.
+class TStroker {
+ public:
+  TStroker(TCoverageRaster& Raster, double Dx, double Dy, const TStrokeStyle& Style)
+      : FRaster(Raster), FDx(Dx), FDy(Dy), FHw(Style.Width / 2), FStyle(Style) {
+    // Disc segments: chords within 1/20 pixel of the circle, on a radius that gives the
+    // polygon the circle's area.
+    const double step = FHw > 0.05 ? 2 * std::acos(1 - 0.05 / FHw) : std::numbers::pi / 2;
+    const int n = static_cast<int>(std::clamp(std::ceil(2 * std::numbers::pi / step), 8.0, 256.0));
+    const double r = FHw * std::sqrt(2 * std::numbers::pi / (n * std::sin(2 * std::numbers::pi / n)));
+    FDisc.resize(n);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      FDisc[i] = {r * std::cos(a), r * std::sin(a)};
+    }
+  }
+
+  void Polyline(const TArrayOfFloatPoint& P, bool Closed) {
+    // Points that repeat their predecessor make no direction.
+    FPts.clear();
+    for (const TFloatPoint& p : P)
+      if (FPts.empty() || !(FPts.back() == p)) FPts.push_back(p);
+    if (Closed && FPts.size() > 1 && FPts.front() == FPts.back()) FPts.pop_back();
+    const std::size_t n = FPts.size();
+    if (n == 1) {
+      // A dot: round and square caps draw one, butt caps nothing.
+      if (FStyle.End == esRound) Disc(FPts[0]);
+      if (FStyle.End == esSquare) {
+        const TFloatPoint c = FPts[0];
+        Piece({{c.X - FHw, c.Y - FHw}, {c.X + FHw, c.Y - FHw}, {c.X + FHw, c.Y + FHw}, {c.X - FHw, c.Y + FHw}});
+      }
+      return;
+    }
+    if (n == 0) return;
+    // A closed pair of points retraces one segment: it is drawn once, as coincident edges
+    // would add their partial coverage.
+    const std::size_t segs = Closed && n > 2 ? n : n - 1;
+    for (std::size_t i = 0; i < segs; ++i) Segment(FPts[i], FPts[(i + 1) % n]);
+    if (Closed) {
+      for (std::size_t i = 0; i < n; ++i) Join(FPts[(i + n - 1) % n], FPts[i], FPts[(i + 1) % n]);
+    } else {
+      for (std::size_t i = 1; i + 1 < n; ++i) Join(FPts[i - 1], FPts[i], FPts[i + 1]);
+      Cap(FPts[0], FPts[1]);
+      Cap(FPts[n - 1], FPts[n - 2]);
+    }
+  }
+
+ private:
+  struct TVec {
+    double X, Y;
+  };
+
+  // A normal of length half the width, to the left of the direction A -> B.
+  TVec Normal(const TFloatPoint& A, const TFloatPoint& B) const {
+    const double dx = B.X - A.X, dy = B.Y - A.Y, len = std::hypot(dx, dy);
+    return {-dy / len * FHw, dx / len * FHw};
+  }
+
+  void Piece(std::initializer_list<TVec> Pts) { Piece(Pts.begin(), Pts.size()); }
+
+  // One closed piece, turned to the common orientation (negative signed area).
+  void Piece(const TVec* Pts, std::size_t N) {
+    double area = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      const TVec& a = Pts[i];
+      const TVec& b = Pts[(i + 1) % N];
+      area += a.X * b.Y - b.X * a.Y;
+    }
+    if (area == 0) return;
+    for (std::size_t i = 0; i < N; ++i) {
+      TVec a = Pts[i], b = Pts[(i + 1) % N];
+      if (area > 0) std::swap(a, b);
+      FRaster.Line(a.X - FDx, a.Y - FDy, b.X - FDx, b.Y - FDy);
+    }
+  }
+
+  void Segment(const TFloatPoint& A, const TFloatPoint& B) {
+    const TVec n = Normal(A, B);
+    Piece({{A.X + n.X, A.Y + n.Y}, {B.X + n.X, B.Y + n.Y}, {B.X - n.X, B.Y - n.Y}, {A.X - n.X, A.Y - n.Y}});
+  }
+
+  void Disc(const TFloatPoint& C) {
+    FTmp.resize(FDisc.size());
+    for (std::size_t i = 0; i < FDisc.size(); ++i) FTmp[i] = {C.X + FDisc[i].X, C.Y + FDisc[i].Y};
+    Piece(FTmp.data(), FTmp.size());
+  }
+
+  void Join(const TFloatPoint& A, const TFloatPoint& P, const TFloatPoint& B) {
+    if (FStyle.Join == jsRound) return Disc(P);
+    const TVec n0 = Normal(A, P), n1 = Normal(P, B);
+    const double cross = (P.X - A.X) * (B.Y - P.Y) - (P.Y - A.Y) * (B.X - P.X);
+    if (cross == 0) return;  // straight on (or straight back: nothing sticks out to join)
+    // The outer side is where the two segments' edges part.
+    const double s = cross > 0 ? -1 : 1;
+    const TVec o0{n0.X * s, n0.Y * s}, o1{n1.X * s, n1.Y * s};
+    const TVec sum{o0.X + o1.X, o0.Y + o1.Y};
+    const double len2 = sum.X * sum.X + sum.Y * sum.Y;
+    // Miter length over the stroke width is 2hw / |o0 + o1|.
+    if (FStyle.Join == jsMiter && len2 > 0 && 4 * FHw * FHw <= FStyle.MiterLimit * FStyle.MiterLimit * len2) {
+      const double k = 2 * FHw * FHw / len2;
+      Piece({{P.X, P.Y}, {P.X + o0.X, P.Y + o0.Y}, {P.X + sum.X * k, P.Y + sum.Y * k}, {P.X + o1.X, P.Y + o1.Y}});
+    } else {
+      Piece({{P.X, P.Y}, {P.X + o0.X, P.Y + o0.Y}, {P.X + o1.X, P.Y + o1.Y}});
+    }
+  }
+
+  // The cap at end point E of the segment coming from F.
+  void Cap(const TFloatPoint& E, const TFloatPoint& F) {
+    if (FStyle.End == esButt) return;
+    if (FStyle.End == esRound) return Disc(E);
+    const TVec n = Normal(F, E);
+    const TVec d{n.Y, -n.X};  // along F -> E, half the width long
+    Piece({{E.X + n.X, E.Y + n.Y},
+           {E.X + n.X + d.X, E.Y + n.Y + d.Y},
+           {E.X - n.X + d.X, E.Y - n.Y + d.Y},
+           {E.X - n.X, E.Y - n.Y}});
+  }
+
+  TCoverageRaster& FRaster;
+  double FDx, FDy, FHw;
+  TStrokeStyle FStyle;
+  std::vector<TVec> FDisc, FTmp;
+  TArrayOfFloatPoint FPts;
+};
+
 }  // namespace
 
 void RasterizePolyPolygon(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Points, const std::vector<bool>& Closed,
@@ -147,6 +490,27 @@ void RasterizePolyPolygon(TBitmap32& Dst, const TArrayOfArrayOfFloatPoint& Point
   if (box.IsEmpty()) return;
   const bool solid = Fill.Kind == fkSolid;
   if (solid && (Fill.Color >> 24) == 0) return;
+  if (solid && AntiAlias) {
+    // Solid fills and strokes, the common case, skip the intermediate mask: coverage goes
+    // straight into blended spans.
+    static thread_local TCoverageRaster raster;
+    raster.Prepare(box.Width(), box.Height());
+    if (Stroke) {
+      TStroker stroker(raster, box.Left, box.Top, *Stroke);
+      for (std::size_t i = 0; i < Points.size(); ++i) stroker.Polyline(Points[i], i < Closed.size() && Closed[i]);
+    } else {
+      for (const auto& poly : Points) {
+        const std::size_t n = poly.size();
+        for (std::size_t k = 0; k < n; ++k) {
+          const TFloatPoint a = poly[k], b = poly[(k + 1) % n];
+          raster.Line(a.X - box.Left, a.Y - box.Top, b.X - box.Left, b.Y - box.Top);
+        }
+      }
+    }
+    raster.Sweep(Dst, box.Left, box.Top, Fill.Color, !Stroke && Mode == pfAlternate);
+    Dst.Changed();
+    return;
+  }
   TCairoSurface surf;
   surf.S = cairo_image_surface_create(solid ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, box.Width(), box.Height());
   if (cairo_surface_status(surf.S) != CAIRO_STATUS_SUCCESS) return;

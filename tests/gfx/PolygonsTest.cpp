@@ -57,6 +57,77 @@ TEST(PolygonFill, NonFiniteOrFarAwayPointsAreIgnored) {
   EXPECT_EQ(b.GetPixel(5, 5), 0u);
 }
 
+// Solid fills and strokes go through the coverage rasteriser, other fills through the mask
+// path; a gradient whose stops are one colour must come out as the same picture on random
+// shapes that cross themselves, overlap, and run off the bitmap. The two anti-aliasing methods
+// differ within a pixel where edges cross (area sums against samples), so a few such pixels
+// may differ; everything else must agree closely.
+class CoverageAgainstMask : public ::testing::Test {
+ protected:
+  double Rnd(double Lo, double Hi) {
+    FSeed = FSeed * 1664525u + 1013904223u;
+    return Lo + (Hi - Lo) * (FSeed >> 8) / double(1 << 24);
+  }
+  TArrayOfArrayOfFloatPoint Shapes(int Count, int& Vertices) {
+    TArrayOfArrayOfFloatPoint polys(Count);
+    for (auto& poly : polys)
+      for (int k = 0, n = 2 + static_cast<int>(Rnd(0, 12)); k < n; ++k, ++Vertices)
+        poly.push_back({Rnd(-10, 74), Rnd(-10, 58)});
+    return polys;
+  }
+  // Pixels that differ clearly, and the mean difference of alpha and blue.
+  template <class DrawFn>
+  void Compare(DrawFn Draw, TColor32 Colour, int& Off, double& Mean) {
+    TBitmap32 solid(64, 48), mask(64, 48);
+    solid.Clear(0xFFFFFFFF), mask.Clear(0xFFFFFFFF);
+    Draw(solid, TFillStyle::Solid(Colour));
+    Draw(mask, TFillStyle::LinearGradient({0, 0}, {64, 0}, {{0, Colour}, {1, Colour}}));
+    Off = 0;
+    double total = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const int d = std::abs(int(solid.GetPixel(x, y) >> 24) - int(mask.GetPixel(x, y) >> 24)) +
+                      std::abs(int(solid.GetPixel(x, y) & 0xFF) - int(mask.GetPixel(x, y) & 0xFF));
+        total += d;
+        Off += d > 24;
+      }
+    Mean = total / (64 * 48);
+  }
+  std::uint32_t FSeed = 12345;
+};
+
+TEST_F(CoverageAgainstMask, Fills) {
+  for (int round = 0; round < 40; ++round) {
+    int vertices = 0;
+    const auto polys = Shapes(1 + round % 3, vertices);
+    const TPolyFillMode mode = round % 2 ? pfWinding : pfAlternate;
+    int off;
+    double mean;
+    Compare([&](TBitmap32& B, const TFillStyle& F) { PolyPolygonFS(B, polys, F, mode); },
+            round % 4 < 2 ? 0xFF3060C0 : 0x80C03060, off, mean);
+    // Edges cross at most vertices^2 / 2 times.
+    EXPECT_LE(off, vertices * vertices / 2) << "round " << round;
+    EXPECT_LT(mean, 2.0) << "round " << round;
+  }
+}
+
+TEST_F(CoverageAgainstMask, Strokes) {
+  const TJoinStyle joins[] = {jsMiter, jsBevel, jsRound};
+  const TEndStyle ends[] = {esButt, esSquare, esRound};
+  for (int round = 0; round < 54; ++round) {
+    int vertices = 0;
+    const auto polys = Shapes(1 + round % 2, vertices);
+    const TStrokeStyle style{Rnd(0.5, 9), joins[round % 3], ends[(round / 3) % 3], round % 5 ? 4.0 : 1.5};
+    const bool closed = (round / 9) % 2;
+    int off;
+    double mean;
+    Compare([&](TBitmap32& B, const TFillStyle& F) { PolyPolylineFS(B, polys, F, closed, style); },
+            round % 4 < 2 ? 0xFF3060C0 : 0x80C03060, off, mean);
+    EXPECT_LE(off, vertices * vertices) << "round " << round;
+    EXPECT_LT(mean, 3.0) << "round " << round << " width " << style.Width;
+  }
+}
+
 // A closed 20x20 square, stroke 6 wide, probed at its outer corner (12+10+3 = 25 away).
 struct TJoinCase {
   const char* Name;
