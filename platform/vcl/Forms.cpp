@@ -516,6 +516,13 @@ void TCustomForm::Loaded() {
   }
 }
 
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  if (Root == this)
+    for (int i = 0; i < GetComponentCount(); ++i)
+      if (TComponent* c = GetComponent(i); !c->HasParent() && !c->GetName().empty()) Proc(c);
+  TScrollingWinControl::GetChildren(Proc, Root);
+}
+
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 
 // ---- form files ----------------------------------------------------------------------------

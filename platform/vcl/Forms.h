@@ -148,6 +148,9 @@ class TCustomForm : public TScrollingWinControl {
 
   void Dispatch(TMessage& Message) override;
   void Loaded() override;
+  // A form written as a root lists its components without a parent (skin settings, image
+  // lists, menus) before its controls; unnamed helpers that controls make stay out.
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
