@@ -110,6 +110,9 @@ TGalleryForm* MakeGallery(TComponent* Owner, const std::string& FormFile, const 
   else
     ReadFormFromResource(form, &Handlers);
   if (PPI != 96) {
+    // The window exists first, so that the client size below is measured inside the skinned
+    // frame (whose title band grows with the pixels per inch).
+    form->HandleNeeded();
     const int w = form->GetClientWidth(), h = form->GetClientHeight();
     form->ScaleControlsForDpi(PPI);
     form->SetClientWidth(MulDiv(w, PPI, 96));
