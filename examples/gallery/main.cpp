@@ -30,6 +30,7 @@
 #include "src/controls/uKwSkinButton.h"
 #include "src/controls/uKwSkinLabel.h"
 #include "src/controls/uKwSkinPanel.h"
+#include "src/forms/uKwSkinNCButton.h"
 #include "src/resources/uKwSkinIntf.h"
 #include "src/resources/uKwSkinResManager.h"
 
@@ -203,6 +204,17 @@ int main(int argc, char** argv) {
   handlers.Add<TNotifyEvent>("CancelClick",
                              [](TObject* S) { SetStatus(S, "取消 clicked: the cancel button answers Esc"); });
   handlers.Add<TNotifyEvent>("MenuClick", [](TObject* S) { SetStatus(S, "Menu: " + MenuItemCaption(S)); });
+  // A caption button of the title band opens the options menu below itself.
+  handlers.Add<TNotifyEvent>("NCMenuClick", [](TObject* S) {
+    auto* b = dynamic_cast<TKwSkinNCButton*>(S);
+    TGalleryForm* f = FormOf(S);
+    auto* menu = f ? dynamic_cast<TPopupMenu*>(f->FindComponent("OptionsMenu")) : nullptr;
+    if (!b || !menu) return;
+    RECT w;
+    GetWindowRect(f->GetHandle(), w);
+    const TRect r = b->GetRect();
+    menu->Popup(w.Left + r.Left, w.Top + r.Bottom + 2);
+  });
 
   try {
     RegisterRingStrip();

@@ -25,6 +25,8 @@
 
 namespace kw {
 
+bool gHookedCursor = false;
+
 // In a unit of its own: the picture helpers' side names clash with the control library's.
 void KwFadePictureEdges(TBitmap32& Picture, TColor& AverageColor);
 
@@ -189,19 +191,20 @@ TKwSkinForm::TKwSkinForm(TComponent* AOwner)
 TKwSkinForm::~TKwSkinForm() {
   *FAlive = false;
   TCustomForm* form = GetDestForm();
-  if (HWND h = Wnd()) {
-    for (UINT_PTR id : {KwNCPaintTimerID, KwMainMenuTimerID, KwBorderTimerID, KwShadowTimerID}) KillTimer(h, id);
+  // A form on its way out has torn down its window already.
+  const bool formGoing = !form || form->GetComponentState().Contains(csDestroying);
+  if (!formGoing) {
+    if (HWND h = Wnd())
+      for (UINT_PTR id : {KwNCPaintTimerID, KwMainMenuTimerID, KwBorderTimerID, KwShadowTimerID}) KillTimer(h, id);
+    if (FMasking || FAlphaHeld) SetAlpha(FOldAlphaBlend.Enabled, FOldAlphaBlend.Value);
   }
-  if (FBgDefBrush) DeleteObject(FBgDefBrush);
+  if (FBgDefBrush && WinSysInstalled()) DeleteObject(FBgDefBrush);
   if (FRegisteredForm) TKwFormSkinHelperObj()->Remove(FRegisteredForm, this);
   for (TKwNCControlId id : FNCCtrlList)
     if (IKwNCControl* c = KwFindNCControl(id)) {
       c->SetHooked(false);
       c->SetParentObject(nullptr);
     }
-  // The form keeps its window; it gets its own frame back with the next frame change.
-  if (form && FMasking && !form->GetComponentState().Contains(csDestroying))
-    SetAlpha(FOldAlphaBlend.Enabled, FOldAlphaBlend.Value);
   TAnimationSaver& a = Animation();
   if (--a.Forms == 0 && a.Saved && WinSysInstalled()) {
     ANIMATIONINFO ai;
@@ -437,6 +440,14 @@ void TKwSkinForm::NewWndProc(TMessage& M) {
     case WM_ERASEBKGND:
       M.Result = 1;
       if (FEraseBackGround) DrawERASEBKGND(reinterpret_cast<HDC>(M.WParam));
+      return;
+    case WM_SETCURSOR:
+      // A caption button showing its own cursor keeps it.
+      if (reinterpret_cast<HWND>(M.WParam) == Wnd() && gHookedCursor) {
+        M.Result = 1;
+        return;
+      }
+      PassOn(M);
       return;
     case WM_GETMINMAXINFO:
       if (FActive && HasFrame() && M.LParam) OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(M.LParam));
@@ -767,6 +778,9 @@ void TKwSkinForm::OnShowingChanged(TMessage& M) {
     const LONG_PTR st = GetWindowLongPtr(h, GWL_STYLE);
     if (st & WS_SYSMENU) SetWindowLongPtr(h, GWL_STYLE, st & ~LONG_PTR(WS_SYSMENU));
     if (!FSkinRes) ResetBackground();
+    // Caption controls of the form that could not register before its window existed.
+    for (int i = 0; i < f->GetComponentCount(); ++i)
+      if (auto* c = dynamic_cast<IKwNCControl*>(f->GetComponent(i))) OnInsertNCCtrl(c->GetNCId());
     if (!FFixedStartFlash || FWasHidden) {
       FFixedStartFlash = true;
       FWasHidden = false;
@@ -991,7 +1005,16 @@ void TKwSkinForm::CopyToWindow(HDC DC, const TBitmap32& Src, int X, int Y) {
 void TKwSkinForm::DrawNCRect() {
   TCustomForm* f = GetDestForm();
   HWND h = Wnd();
-  if (!FActive || !f || !h || !HasFrame() || !IsWindowVisible(h) || IsIconic(h)) return;
+  // A caption control that asks for a repaint while painting gets the paint in progress.
+  if (!FActive || !f || !h || !HasFrame() || !IsWindowVisible(h) || IsIconic(h) || FDrawingNC) return;
+  FDrawingNC = true;
+  struct TDone {
+    bool& Flag;
+    std::shared_ptr<bool> Alive;
+    ~TDone() {
+      if (*Alive) Flag = false;
+    }
+  } done{FDrawingNC, FAlive};
   BuildBackgroundIfNeeded();
   RECT wr;
   GetWindowRect(h, wr);

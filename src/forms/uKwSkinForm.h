@@ -60,11 +60,17 @@ class TKwSkinFormOptions : public TPersistent {
 
 // ---- caption controls -------------------------------------------------------------------------
 
+// A caption button has set its own cursor: the form keeps the system from resetting it.
+extern bool gHookedCursor;
+
 class TKwSkinForm;
+
+using TKwNCControlId = UINT_PTR;
 
 class IKwNCControl {
  public:
   virtual ~IKwNCControl() = default;
+  virtual TKwNCControlId GetNCId() const = 0;
   virtual void Paint(TBitmap32* Canvas) = 0;
   virtual void NCMouseMove(const TPoint& CursorPos) = 0;
   virtual void LMouseDown() = 0;
@@ -82,7 +88,6 @@ class IKwNCControl {
 
 // Ids stay unique for the life of the process; a message naming a control that is gone
 // finds nothing.
-using TKwNCControlId = UINT_PTR;
 TKwNCControlId KwRegisterNCControl(IKwNCControl* Control);
 void KwUnregisterNCControl(TKwNCControlId Id);
 IKwNCControl* KwFindNCControl(TKwNCControlId Id);
@@ -310,6 +315,7 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   int FShadowSize = 20;
   std::uint8_t FShadowAlpha = 150;
   bool FInSizeMove = false;
+  bool FDrawingNC = false;
   int FLastRegionW = -1, FLastRegionH = -1;
   bool FLastRegionMax = false;
   int FNCPaintCount = 0;

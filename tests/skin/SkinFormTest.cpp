@@ -25,6 +25,7 @@ class TFakeNCControl : public IKwNCControl {
   explicit TFakeNCControl(TRect R) : FRect(R), FId(KwRegisterNCControl(this)) {}
   ~TFakeNCControl() override { KwUnregisterNCControl(FId); }
   TKwNCControlId Id() const { return FId; }
+  TKwNCControlId GetNCId() const override { return FId; }
 
   void Paint(TBitmap32* Canvas) override {
     ++Paints;
