@@ -60,6 +60,31 @@ void BM_TitleBandMove_Ref_SystemFrame(benchmark::State& State) { Moves(State, fa
 BENCHMARK(BM_TitleBandMove_Ours)->Arg(400)->Arg(1280)->Arg(2400);
 BENCHMARK(BM_TitleBandMove_Ref_SystemFrame)->Arg(400)->Arg(1280)->Arg(2400);
 
+// Repainting the whole non-client area of a 1280 x 800 skinned form (title band from its
+// gradient, three border strips, frame lines, into the window's surface), side by side with
+// one copy of the same pixels (title band and borders) between two bitmaps.
+void BM_NCRepaint1280x800_Ours(benchmark::State& State) {
+  TScene s(1280, true);
+  s.Form->SetBounds(100, 100, 1280, 800);
+  s.Drv.RunUntilIdle();
+  for (auto _ : State) s.Skin->DrawNCRect();
+  State.SetBytesProcessed(State.iterations() * (1280 * 27 + 2 * 2 * 773 + 1280 * 2) * 4);
+}
+BENCHMARK(BM_NCRepaint1280x800_Ours);
+
+void BM_NCRepaint1280x800_Ref_CopyBands(benchmark::State& State) {
+  TBitmap32 src(1280, 800), dst(1280, 800);
+  src.Clear(0xFF2B3A55);
+  const TRect bands[] = {{0, 0, 1280, 27}, {0, 27, 2, 800}, {1278, 27, 1280, 800}, {0, 798, 1280, 800}};
+  for (auto _ : State) {
+    for (const TRect& r : bands) dst.Draw(r.Left, r.Top, r, src);
+    benchmark::DoNotOptimize(dst.GetBits());
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(State.iterations() * (1280 * 27 + 2 * 2 * 773 + 1280 * 2) * 4);
+}
+BENCHMARK(BM_NCRepaint1280x800_Ref_CopyBands);
+
 // The hit test alone, as a pure function, against the window system's own frame test.
 void BM_HitTest_Ours(benchmark::State& State) {
   TKwSkinFormGeometry g;

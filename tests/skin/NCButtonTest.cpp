@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/FormStreams.h"
 #include "platform/win/Messages.h"
 #include "src/forms/uKwSkinNCButton.h"
 #include "src/framework/uKwMessages.h"
@@ -236,6 +237,79 @@ TEST_F(NCButton, SystemButtonPicturesInTheTitleBand) {
     EXPECT_NE(hot->GetPixel(probe.X - 6, probe.Y - 4), before->GetPixel(probe.X - 6, probe.Y - 4));
     delete f;
     gActiveHighDPI = false;
+  }
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// Published values of the caption buttons survive a form file and a reload.
+TEST_F(NCButton, FormFileRoundTrip) {
+  static std::string text;
+  text = R"(object F: TForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  object S: TKwSkinForm
+  end
+  object B: TKwSkinNCButton
+    PutSide = skdLeft
+    Pos.Align = caRight
+    Pos.XValue = 120
+    Pos.YValue = 4
+    Pos.UseDefault = False
+    Hint = 'Themes'
+    Visible = False
+    AllowAllUp = True
+    Picture.Active = False
+    Cursor = -21
+    Down = True
+    GroupIndex = 3
+    Enabled = False
+    Caption = 'Theme'
+    CaptionOffset.X = 2
+    CaptionOffset.Y = 3
+  end
+  object C: TKwSkinSystemButton
+    Kind = bkMinimize
+    CloseImage = 'MyClose'
+    MaximizeImage = 'MyMax'
+  end
+end
+)";
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    auto* f = new TForm(GetApplication());
+    ReadFormFromText(f, text);
+    auto* b = dynamic_cast<TKwSkinNCButton*>(f->FindComponent("B"));
+    auto* c = dynamic_cast<TKwSkinSystemButton*>(f->FindComponent("C"));
+    ASSERT_TRUE(b && c) << text;
+    EXPECT_EQ(b->GetPutSide(), skdLeft);
+    EXPECT_EQ(b->GetPos()->GetAlign(), caRight);
+    EXPECT_EQ(b->GetPos()->GetXValue(), 120);
+    EXPECT_EQ(b->GetPos()->GetYValue(), 4);
+    EXPECT_EQ(b->GetHint(), "Themes");
+    EXPECT_FALSE(b->GetVisible());
+    EXPECT_TRUE(b->GetAllowAllUp());
+    EXPECT_FALSE(b->GetPicture()->GetActive());
+    EXPECT_EQ(b->GetCursor(), -21);
+    EXPECT_TRUE(b->GetDown());
+    EXPECT_EQ(b->GetGroupIndex(), 3);
+    EXPECT_FALSE(b->GetEnabled());
+    EXPECT_EQ(b->GetCaption(), "Theme");
+    EXPECT_EQ(b->GetCaptionOffset()->GetX(), 2);
+    EXPECT_EQ(b->GetCaptionOffset()->GetY(), 3);
+    EXPECT_EQ(c->GetKind(), bkMinimize);
+    EXPECT_EQ(c->GetCloseImage(), "MyClose");
+    EXPECT_EQ(c->GetMaximizeImage(), "MyMax");
+    EXPECT_EQ(c->GetMinimizeImage(), "KwSkinBtn_mini");
+    EXPECT_EQ(c->GetPicture()->GetImage(), "KwSkinBtn_mini");
+    text = ComponentToText(f);
+    delete f;
   }
 }
 
