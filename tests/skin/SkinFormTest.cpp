@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Blend.h"
 #include "platform/win/Paint.h"
 #include "platform/win/SysServices.h"
 #include "src/forms/uKwSkinForm.h"
@@ -668,6 +669,54 @@ TEST_F(SkinForm, ColourStylePaintsTitleFrameAndClient) {
   EXPECT_LT(shot->GetPixel(0, 150) & 0xFF, 0xA0u);
   EXPECT_LT(shot->GetPixel(200, 299) & 0xFF, 0xA0u);
   delete m.Form;
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// The painted frame of a 400 x 300 colour-style form without gradient: title band, the two
+// frame lines on each side (outer: black at half alpha, inner: white at 176), the cut corner,
+// at 96 and 144 pixels per inch (the title band grows, the frame does not).
+TEST_F(SkinForm, FrameLinesAndCornersAt96And144) {
+  constexpr TColor32 kTitle = 0xFF2B3A55, kClient = 0xFF808080;
+  const TColor32 outer = BlendOver(0x80000000u, kClient), inner = BlendOver(0xB0FFFFFFu, kClient);
+  struct TProbe {
+    const char* Name;
+    TPoint P;
+    int TitleRowAt144;  // the same probe moved by this when the title is 41 rows high
+    TColor32 Expected;
+  };
+  const TProbe probes[] = {
+      {"title band", {200, 14}, 0, kTitle},       {"left outer line", {0, 150}, 0, outer},
+      {"left inner line", {1, 150}, 0, inner},    {"right outer line", {399, 150}, 0, outer},
+      {"right inner line", {398, 150}, 0, inner}, {"bottom outer line", {200, 299}, 0, outer},
+      {"client", {200, 150}, 0, kClient},         {"first client row", {200, 27}, 14, kClient},
+  };
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    TMade m = MakeSkinned(400, 300, bsSizeable, dpi);
+    m.Skin->SetActiveGradient(false);
+    m.Skin->SetTitlerColor(0x553A2B);
+    m.Skin->SetColor(0x808080);
+    m.Skin->RefreshSkin();
+    Run();
+    auto shot = Drv.SnapshotWindow(m.Form->GetHandle());
+    for (const TProbe& p : probes) {
+      SCOPED_TRACE(p.Name);
+      const TPoint at = p.P + TPoint{0, dpi == 144 ? p.TitleRowAt144 : 0};
+      EXPECT_TRUE(Near(shot->GetPixel(at.X, at.Y), p.Expected, 3));
+    }
+    // The top corners are outside the window's region: the desktop shows there.
+    auto screen = Drv.Snapshot();
+    const TRect w = WindowRect(m.Form);
+    EXPECT_TRUE(Near(screen->GetPixel(w.Left, w.Top), Drv.Background));
+    EXPECT_TRUE(Near(screen->GetPixel(w.Right - 1, w.Top), Drv.Background));
+    delete m.Form;
+    gActiveHighDPI = false;
+  }
 }
 
 }  // namespace
