@@ -19,6 +19,7 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
 #include "src/forms/uKwSkinForm.h"
+#include "src/forms/uKwSkinNCButton.h"
 #include "tests/x11/XServer.h"
 // Last: Xlib defines macros (KeyPress, Bool, None) that clash with the control library.
 #include <X11/Xatom.h>
@@ -212,6 +213,42 @@ TEST_P(SkinFormX11, MoveResizeMaximizeRestoreMinimizeByPointer) {
   SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_TRUE(PumpUntil([&] { return ShownAt(h, at); })) << "geometry after restore";
   EXPECT_FALSE(f->GetAlphaBlend());
+  delete f;
+}
+
+// The caption buttons of the title band, clicked by the pointer: maximize, restore, close.
+TEST_P(SkinFormX11, CaptionButtonsMaximizeAndClose) {
+  auto* f = new TForm(GetApplication());
+  f->SetBounds(100, 100, 400, 300);
+  new TKwSkinForm(f);
+  auto* close = new TKwSkinSystemButton(f);
+  auto* max = new TKwSkinSystemButton(f);
+  max->SetKind(bkMaximize);
+  f->Show();
+  const HWND h = f->GetHandle();
+  ASSERT_TRUE(PumpUntil([&] {
+    auto x = XRect(h);
+    return x && *x == CoreRect(h) && close->GetHooked() && max->GetHooked();
+  }));
+  auto click = [&](TKwSkinSystemButton* B) {
+    const TRect w = CoreRect(h);
+    const TPoint p = w.TopLeft() + B->GetRect().CenterPoint() + TPoint{0, 2};
+    Move(p - TPoint{3, 0});
+    Move(p);
+    PumpUntil([&] { return B->GetMouseEnter(); }, 1000);
+    Button(true);
+    Button(false);
+  };
+  const TRect normal = CoreRect(h);
+  click(max);
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(h) != 0; })) << "maximize button";
+  RECT work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(PumpUntil([&] { return ShownAt(h, work); }));
+  click(max);
+  EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(h) && ShownAt(h, normal); })) << "restore button";
+  click(close);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(h) && !XRect(h); })) << "close button";
   delete f;
 }
 
