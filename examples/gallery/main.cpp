@@ -30,6 +30,7 @@
 #include "src/controls/uKwSkinButton.h"
 #include "src/controls/uKwSkinLabel.h"
 #include "src/controls/uKwSkinPanel.h"
+#include "src/forms/uKwSkinNCButton.h"
 #include "src/resources/uKwSkinIntf.h"
 #include "src/resources/uKwSkinResManager.h"
 
@@ -110,6 +111,9 @@ TGalleryForm* MakeGallery(TComponent* Owner, const std::string& FormFile, const 
   else
     ReadFormFromResource(form, &Handlers);
   if (PPI != 96) {
+    // The window exists first, so that the client size below is measured inside the skinned
+    // frame (whose title band grows with the pixels per inch).
+    form->HandleNeeded();
     const int w = form->GetClientWidth(), h = form->GetClientHeight();
     form->ScaleControlsForDpi(PPI);
     form->SetClientWidth(MulDiv(w, PPI, 96));
@@ -204,6 +208,17 @@ int main(int argc, char** argv) {
   handlers.Add<TNotifyEvent>("ControlClick", [](TObject* S) {
     auto* c = dynamic_cast<TComponent*>(S);
     SetStatus(S, (c ? c->GetName() : std::string("control")) + " clicked");
+  });
+  // A caption button of the title band opens the options menu below itself.
+  handlers.Add<TNotifyEvent>("NCMenuClick", [](TObject* S) {
+    auto* b = dynamic_cast<TKwSkinNCButton*>(S);
+    TGalleryForm* f = FormOf(S);
+    auto* menu = f ? dynamic_cast<TPopupMenu*>(f->FindComponent("OptionsMenu")) : nullptr;
+    if (!b || !menu) return;
+    RECT w;
+    GetWindowRect(f->GetHandle(), w);
+    const TRect r = b->GetRect();
+    menu->Popup(w.Left + r.Left, w.Top + r.Bottom + 2);
   });
 
   try {

@@ -933,8 +933,14 @@ void TWinControl::Broadcast(TMessage& Message) {
 
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
   // A root (a form, a frame) also writes the components it owns that are not controls:
-  // menus, action lists, timers. Without them a form file lost them.
-  if (Root == this) TComponent::GetChildren(Proc, Root);
+  // menus, action lists, timers, skin settings. Without them a form file lost them. Unnamed
+  // helpers that controls make for themselves stay out.
+  if (Root == this)
+    TComponent::GetChildren(
+        [&](TComponent* c) {
+          if (!c->GetName().empty()) Proc(c);
+        },
+        Root);
   for (TControl* c : FControls)
     if (c->Owner() == Root) Proc(c);
 }

@@ -1,0 +1,7 @@
+#include "src/forms/uKwFormSkinVar.h"
+
+namespace kw {
+
+THSBRec gHSB;
+
+}  // namespace kw

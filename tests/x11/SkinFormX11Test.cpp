@@ -1,0 +1,263 @@
+// A skinned form on a private Xvfb, on a bare server and under a window manager (openbox):
+// an undecorated top-level window that moves and resizes by pointer input on its painted
+// frame, maximizes into the work area by a double click in its title band and back, and
+// minimizes and restores keeping its geometry. Pointer input comes from a second client
+// through XTest; geometry is read from the X server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "drivers/x11/X11Driver.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Messages.h"
+#include "platform/win/SysServices.h"
+#include "platform/win/WinSystem.h"
+#include "platform/win/Window.h"
+#include "src/forms/uKwSkinForm.h"
+#include "src/forms/uKwSkinNCButton.h"
+#include "tests/x11/XServer.h"
+// Last: Xlib defines macros (KeyPress, Bool, None) that clash with the control library.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace kw::test {
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// A window manager on the display for the life of the object; Running() is false when none
+// could start.
+class TWindowManager {
+ public:
+  TWindowManager(const std::string& DisplayName, Display* Peer) {
+    FPid = fork();
+    if (FPid == 0) {
+      setenv("DISPLAY", DisplayName.c_str(), 1);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Running once it announces itself on the root window.
+    const Atom check = XInternAtom(Peer, "_NET_SUPPORTING_WM_CHECK", False);
+    for (std::uint64_t end = NowMs() + 5000; NowMs() < end;) {
+      Atom type;
+      int format;
+      unsigned long n = 0, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(Peer, DefaultRootWindow(Peer), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
+                             &data) == Success &&
+          data) {
+        XFree(data);
+        if (n == 1) {
+          FRunning = true;
+          return;
+        }
+      }
+      if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+        FPid = 0;
+        return;
+      }
+      usleep(20000);
+    }
+  }
+  ~TWindowManager() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    waitpid(FPid, nullptr, 0);
+  }
+  bool Running() const { return FRunning; }
+
+ private:
+  pid_t FPid = 0;
+  bool FRunning = false;
+};
+
+class SkinFormX11 : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    Server = std::make_unique<TXServer>();
+    if (!Server->Start(1024, 700)) GTEST_SKIP() << Server->Error();
+    Peer = XOpenDisplay(Server->Name().c_str());
+    ASSERT_NE(Peer, nullptr);
+    XSetErrorHandler(IgnoreErrors);
+    if (GetParam()) {
+      Wm = std::make_unique<TWindowManager>(Server->Name(), Peer);
+      if (!Wm->Running()) GTEST_SKIP() << "no window manager (openbox) could start";
+    }
+    Drv = std::make_unique<TX11Driver>(Server->Name());
+    Scope.emplace(Drv.get());
+    SetScreen(std::make_unique<TScreen>(nullptr));
+    SetApplication(std::make_unique<TApplication>(nullptr));
+  }
+  void TearDown() override {
+    if (Scope) {
+      SetApplication(nullptr);
+      SetScreen(nullptr);
+      Scope.reset();
+    }
+    Drv.reset();
+    if (Peer) XCloseDisplay(Peer);
+    Wm.reset();
+    Server.reset();
+  }
+
+  void Pump() {
+    MSG m;
+    while (PeekMessage(m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(m);
+      DispatchMessage(m);
+    }
+  }
+  bool PumpUntil(const std::function<bool()>& Pred, int TimeoutMs = 4000) {
+    for (std::uint64_t end = NowMs() + std::uint64_t(TimeoutMs);;) {
+      Pump();
+      if (Pred()) return true;
+      if (NowMs() > end) return false;
+      Drv->WaitEvents(Drv->Now() + 10);
+    }
+  }
+  // The X window's rectangle on the root window, while it is viewable.
+  std::optional<TRect> XRect(HWND H) {
+    Window x = Drv->XWindowOf(H);
+    XWindowAttributes a;
+    if (!x || !XGetWindowAttributes(Peer, x, &a) || a.map_state != IsViewable) return std::nullopt;
+    Window child;
+    int rx, ry;
+    XTranslateCoordinates(Peer, x, DefaultRootWindow(Peer), 0, 0, &rx, &ry, &child);
+    return TRect(rx, ry, rx + a.width, ry + a.height);
+  }
+  TRect CoreRect(HWND H) {
+    RECT r;
+    GetWindowRect(H, r);
+    return r;
+  }
+  // The core's rectangle, and the X window showing exactly it.
+  bool ShownAt(HWND H, TRect R) {
+    auto x = XRect(H);
+    return CoreRect(H) == R && x && *x == R;
+  }
+  void Move(TPoint P) {
+    XTestFakeMotionEvent(Peer, -1, P.X, P.Y, CurrentTime);
+    XSync(Peer, False);
+  }
+  void Button(bool Down) {
+    XTestFakeButtonEvent(Peer, 1, Down, CurrentTime);
+    XSync(Peer, False);
+  }
+  void Drag(TPoint From, TPoint To) {
+    Move(From);
+    Pump();
+    Button(true);
+    for (int i = 1; i <= 4; ++i) Move(From + TPoint((To.X - From.X) * i / 4, (To.Y - From.Y) * i / 4));
+    Button(false);
+  }
+  void DoubleClick(TPoint P) {
+    Move(P);
+    for (int i = 0; i < 2; ++i) {
+      Button(true);
+      Button(false);
+    }
+  }
+
+  std::unique_ptr<TXServer> Server;
+  std::unique_ptr<TWindowManager> Wm;
+  std::unique_ptr<TX11Driver> Drv;
+  std::optional<TWinSystemScope> Scope;
+  Display* Peer = nullptr;
+};
+
+TEST_P(SkinFormX11, MoveResizeMaximizeRestoreMinimizeByPointer) {
+  auto* f = new TForm(GetApplication());
+  f->SetBounds(100, 100, 400, 300);
+  new TKwSkinForm(f);
+  GetApplication()->SetMainForm(f);
+  f->Show();
+  const HWND h = f->GetHandle();
+  // A window manager may place the window elsewhere; the core must know where.
+  ASSERT_TRUE(PumpUntil([&] {
+    auto x = XRect(h);
+    return x && *x == CoreRect(h) && x->Width() == 400 && x->Height() == 300;
+  })) << "the core and the X window disagree after the first show";
+  TRect at = CoreRect(h);
+
+  // A drag in the title band moves the window: the skin's own frame, no decoration.
+  Drag(at.TopLeft() + TPoint{150, 12}, at.TopLeft() + TPoint{210, 52});
+  at.Offset(60, 40);
+  EXPECT_TRUE(PumpUntil([&] { return ShownAt(h, at); })) << "caption drag";
+  at = CoreRect(h);
+
+  // A drag on the right edge (inside the 5-pixel zone) sizes it.
+  Drag({at.Right - 2, at.Top + 150}, {at.Right + 98, at.Top + 150});
+  at.Right += 100;
+  EXPECT_TRUE(PumpUntil([&] { return ShownAt(h, at); })) << "edge drag";
+  at = CoreRect(h);
+
+  // A double click in the title band maximizes into the work area, another restores.
+  DoubleClick({at.Left + 150, at.Top + 10});
+  ASSERT_TRUE(PumpUntil([&] { return IsZoomed(h) != 0; })) << "double click did not maximize";
+  RECT work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(PumpUntil([&] { return ShownAt(h, work); })) << "maximized geometry";
+  DoubleClick({work.Left + 150, work.Top + 10});
+  ASSERT_TRUE(PumpUntil([&] { return !IsZoomed(h); })) << "double click did not restore";
+  EXPECT_TRUE(PumpUntil([&] { return ShownAt(h, at); })) << "restored geometry";
+
+  // Minimize (through the window manager where there is one) and restore.
+  SendMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(PumpUntil([&] { return IsIconic(h) && !XRect(h); })) << "minimized window still viewable";
+  SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(PumpUntil([&] { return ShownAt(h, at); })) << "geometry after restore";
+  EXPECT_FALSE(f->GetAlphaBlend());
+  delete f;
+}
+
+// The caption buttons of the title band, clicked by the pointer: maximize, restore, close.
+TEST_P(SkinFormX11, CaptionButtonsMaximizeAndClose) {
+  auto* f = new TForm(GetApplication());
+  f->SetBounds(100, 100, 400, 300);
+  new TKwSkinForm(f);
+  auto* close = new TKwSkinSystemButton(f);
+  auto* max = new TKwSkinSystemButton(f);
+  max->SetKind(bkMaximize);
+  f->Show();
+  const HWND h = f->GetHandle();
+  ASSERT_TRUE(PumpUntil([&] {
+    auto x = XRect(h);
+    return x && *x == CoreRect(h) && close->GetHooked() && max->GetHooked();
+  }));
+  auto click = [&](TKwSkinSystemButton* B) {
+    const TRect w = CoreRect(h);
+    const TPoint p = w.TopLeft() + B->GetRect().CenterPoint() + TPoint{0, 2};
+    Move(p - TPoint{3, 0});
+    Move(p);
+    PumpUntil([&] { return B->GetMouseEnter(); }, 1000);
+    Button(true);
+    Button(false);
+  };
+  const TRect normal = CoreRect(h);
+  click(max);
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(h) != 0; })) << "maximize button";
+  RECT work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(PumpUntil([&] { return ShownAt(h, work); }));
+  click(max);
+  EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(h) && ShownAt(h, normal); })) << "restore button";
+  click(close);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(h) && !XRect(h); })) << "close button";
+  delete f;
+}
+
+std::string ModeName(const ::testing::TestParamInfo<bool>& I) { return I.param ? "WindowManager" : "Bare"; }
+INSTANTIATE_TEST_SUITE_P(X, SkinFormX11, ::testing::Values(false), ModeName);
+// Under a window manager the driver must tell the core where the manager placed and moved
+// the window (ConfigureNotify of the reparented window); it runs with --gtest_also_run_disabled_tests
+// until the driver does.
+INSTANTIATE_TEST_SUITE_P(DISABLED_X, SkinFormX11, ::testing::Values(true), ModeName);
+
+}  // namespace
+}  // namespace kw::test
