@@ -62,6 +62,9 @@ void TDragFilesLayerForm::CreateParams(TCreateParams& Params) {
 
 void TDragFilesLayerForm::CreateWnd() {
   TForm::CreateWnd();
+  // The form sets its own layering from its alpha settings: ours goes on after it.
+  const HWND h = GetHandle();
+  SetWindowLongPtr(h, GWL_EXSTYLE, GetWindowLongPtr(h, GWL_EXSTYLE) | WS_EX_LAYERED);
   ReDraw();
 }
 

@@ -64,6 +64,8 @@ TEST_F(DragFiles, EnterLeaveAndDropKeepOneHintOverTheControl) {
   EXPECT_TRUE(Near(layer->GetPicture().GetPixel(3, 1), Color32(kHot)));
   EXPECT_EQ(layer->GetPicture().GetPixel(9, 1) >> 24, 0u);
   EXPECT_EQ(layer->GetPicture().GetPixel(100, 40) >> 24, 0u);  // clear inside, away from the tip
+  // And so it is on the screen, over the control.
+  EXPECT_TRUE(Near(Drv.Snapshot()->GetPixel(origin.X + 3, origin.Y + 1), Color32(kHot), 8));
 
   DragTo(Outside());  // still over the form, off the control
   EXPECT_TRUE(LayerShown(Drag));
