@@ -40,8 +40,6 @@ void TKwSkinDragFile::SetBindingControl(TWinControl* Value) {
   if (!GetComponentState().Contains(csDesigning)) Bind();
 }
 
-void TKwSkinDragFile::Loaded() { TComponent::Loaded(); }
-
 void TKwSkinDragFile::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;

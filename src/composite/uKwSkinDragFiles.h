@@ -60,7 +60,6 @@ class TKwSkinDragFile : public TComponent, public IDropTarget {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void Loaded() override;
 
  private:
   struct TSplice;
