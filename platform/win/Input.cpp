@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/rtl/Utf8.h"
+#include "platform/win/DropTarget.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysServices.h"
@@ -294,6 +295,8 @@ void TranslateInput(const TInputEvent& E) {
       break;
     }
     case ikFileDrop: {
+      // A registered drop target takes the drop; other windows get WM_DROPFILES.
+      if (DeliverFileDrop(E.Pos, E.Files)) break;
       LRESULT hit;
       HWND h = HitWindow(E.Pos, &hit);
       TWindowRec* w = s.Find(h);
