@@ -69,6 +69,26 @@ constexpr TMenuEntry kMenu[] = {
     {kEditMenuSelectAll, "全选", "Select All"},
 };
 
+// Holds the clipboard open for one read or write.
+class TClipboardScope {
+ public:
+  explicit TClipboardScope(HWND Owner) : FOpen(OpenClipboard(Owner) != FALSE) {}
+  ~TClipboardScope() {
+    if (FOpen) CloseClipboard();
+  }
+  TClipboardScope(const TClipboardScope&) = delete;
+  TClipboardScope& operator=(const TClipboardScope&) = delete;
+  bool Open() const { return FOpen; }
+
+ private:
+  bool FOpen;
+};
+
+std::string ReadClipboard(HWND Owner) {
+  TClipboardScope c(Owner);
+  return c.Open() ? GetClipboardText() : std::string();
+}
+
 }  // namespace
 
 int GetSystemDefaultLCID() {
@@ -794,6 +814,9 @@ void TKwSkinPngEdit::DoExit() {
 
 void TKwSkinPngEdit::CopyToClipboard() {
   if (FDisableCopy || GetSelLength() == 0) return;
+  TClipboardScope c(HandleAllocated() ? GetHandle() : nullptr);
+  if (!c.Open()) return;
+  EmptyClipboard();
   SetClipboardText(GetSelText());
 }
 
@@ -804,7 +827,7 @@ void TKwSkinPngEdit::CutToClipboard() {
 }
 
 void TKwSkinPngEdit::PasteFromClipboard() {
-  std::string t = GetClipboardText();
+  std::string t = ReadClipboard(HandleAllocated() ? GetHandle() : nullptr);
   const std::size_t nl = t.find_first_of("\r\n");
   if (nl != std::string::npos) t.resize(nl);
   SetSelText(t);
@@ -830,7 +853,9 @@ void TKwSkinPngEdit::DoDefaultPopupMenu(TPopupMenu* Menu) {
     switch (e.Tag) {
       case kEditMenuCut: enabled = !FReadOnly; break;
       case kEditMenuCopy: enabled = sel; break;
-      case kEditMenuPaste: enabled = !FReadOnly && !GetClipboardText().empty(); break;
+      case kEditMenuPaste:
+        enabled = !FReadOnly && !ReadClipboard(HandleAllocated() ? GetHandle() : nullptr).empty();
+        break;
       case kEditMenuDelete: enabled = !FReadOnly && sel; break;
       case kEditMenuSelectAll: enabled = !FChars.empty(); break;
       default: break;

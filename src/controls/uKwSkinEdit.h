@@ -89,6 +89,8 @@ class TKwSkinPngEdit : public TKwSkinCustomControl {
   void SetModified(bool) {}
   // The filtered (and re-cased) form of Value; see the grammars above.
   virtual std::string TextHandle(const std::string& Value, bool ClearText, bool ResetText);
+  // The advance of the character at Index (0-based) in the drawing font.
+  int GetCharAdvance(int Index) { return GetTextWidth(Index, 1); }
   // The caret position (code points before it) for the point (client coordinates).
   virtual TPoint HitTest(int XPos, int YPos);
 
