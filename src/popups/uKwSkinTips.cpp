@@ -167,8 +167,6 @@ void TKwSkinTipsWindow::Track() {
   if (FParentControl && FParentControl->GetShowing()) {
     const TPoint now = FParentControl->ClientToScreen({0, 0});
     if (now != FOldParentControlPos) {
-      SetWindowPos(GetHandle(), nullptr, GetLeft() + now.X - FOldParentControlPos.X,
-                   GetTop() + now.Y - FOldParentControlPos.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       SetBounds(GetLeft() + now.X - FOldParentControlPos.X, GetTop() + now.Y - FOldParentControlPos.Y, GetWidth(),
                 GetHeight());
       FOldParentControlPos = now;
