@@ -185,6 +185,7 @@ int TKwSkinPngEdit::GetTextHeight() {
 
 void TKwSkinPngEdit::LayoutItems() {
   // Recomputed from the items alone on every layout, never adjusted from the last one.
+  TKwDPIScope dpi(this);
   FLeftOffset = FRightOffset = 0;
   const int W = GetWidth();
   for (int i = 0; i < FItems->GetCount(); ++i) {

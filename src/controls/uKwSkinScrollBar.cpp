@@ -205,6 +205,7 @@ void TKwSkinScrollBar::Loaded() {
 
 void TKwSkinScrollBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // The thickness follows the skin's track picture (once the kind is known when reading).
+  TKwDPIScope dpi(this);
   if (GetComponentState().Contains(csLoading)) {
   } else if (FKind == sbHorizontal) {
     TBitmap32* bkg = Img(FImages[imHorzBkg]);
@@ -229,6 +230,8 @@ int TKwSkinScrollBar::ThumbLength() {
 }
 
 void TKwSkinScrollBar::CalcRects() {
+  // Skin pictures at this control's pixels per inch.
+  TKwDPIScope dpi(this);
   const int W = GetWidth(), H = GetHeight();
   if (IsVert()) {
     if (TBitmap32* a = Img(FImages[imArrowUpNormal])) {
@@ -282,6 +285,7 @@ int TKwSkinScrollBar::CalcValue(int AOffset) {
 bool TKwSkinScrollBar::IsFocusedBar() { return FCanFocused && Focused(); }
 
 void TKwSkinScrollBar::DrawBody(TBitmap32* B) {
+  TKwDPIScope dpi(this);
   const int W = GetWidth(), H = GetHeight();
   if (W == 0 || H == 0) return;
   TBitmap32* leftHi = Img(FImages[imArrowLeftHighlight]);
