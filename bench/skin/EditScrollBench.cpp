@@ -62,35 +62,36 @@ struct THostScene {
   THeadlessDriver Drv;
   TWinSystemScope Scope{&Drv};
   std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
-  TBench<test::TScrollHost>* Host = nullptr;
+  test::TScrollHost* Host = nullptr;
   explicit THostScene(int Lines) {
     Form->SetBounds(0, 0, 400, 400);
-    Host = new TBench<test::TScrollHost>(Form.get());
+    Host = new test::TScrollHost(Form.get());
     Host->SetBounds(10, 10, 200, 300);
     Host->SetParent(Form.get());
     Form->Show();
+    Host->SetBounds(10, 10, 200, 300);  // lays the bar out along the right edge
     Host->SetLines(Lines);
     Drv.RunUntilIdle();
   }
 };
 
-// A press on the thumb, then moves alternating between two points: each move sets the bar's
-// position, sends the host its scroll message, and the bar repaints.
+// A press on the thumb, then pointer moves alternating between two points: each move sets
+// the bar's position, sends the host its scroll message, and the bar repaints.
 void BM_ScrollThumbDrag(benchmark::State& State) {
   THostScene s(int(State.range(0)));
   TKwSkinScrollBar* bar = s.Host->Bar;
   const TRect thumb = bar->Button(0).R;
   const int y0 = (thumb.Top + thumb.Bottom) / 2;
-  bar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, y0));
+  bar->MouseDown(mbLeft, TShiftState{ssLeft}, 5, y0);
   int y = y0;
   for (auto _ : State) {
     y = y == y0 + 100 ? y0 + 20 : y0 + 100;
-    bar->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, y));
+    bar->MouseMove(TShiftState{ssLeft}, 5, y);
     s.Drv.RunUntilIdle();
     benchmark::DoNotOptimize(s.Host->InnerPos());
   }
-  bar->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, y));
   State.counters["pos"] = double(s.Host->InnerPos());
+  bar->MouseUp(mbLeft, TShiftState{}, 5, y);
 }
 BENCHMARK(BM_ScrollThumbDrag)->Arg(100)->Arg(100000);
 

@@ -18,26 +18,39 @@ struct TBarState {
 };
 
 struct TWindowBars {
-  TBarState Bars[3];  // SB_HORZ, SB_VERT, SB_CTL
+  std::uintptr_t Serial = 0;  // the mark the window carries; another window under a reused handle has none
+  TBarState Bars[3];          // SB_HORZ, SB_VERT, SB_CTL
 };
 
-// Keyed by handle; entries of windows that are gone are dropped when next touched.
+const char* const kMarkProp = "KwScrollInfo";
+
+// Keyed by handle; an entry counts only while its window still carries the entry's mark, so
+// a handle that a later window (or a later window system) reuses starts empty.
 std::map<HWND, TWindowBars>& Store() {
   static std::map<HWND, TWindowBars> s;
   return s;
 }
 
 TBarState* Find(HWND Wnd, int Bar, bool Create) {
+  static std::uintptr_t nextSerial = 0;
   auto& s = Store();
   if (!IsWindow(Wnd)) {
     s.erase(Wnd);
     return nullptr;
   }
   if (Bar < SB_HORZ || Bar > SB_CTL) return nullptr;
+  const auto mark = reinterpret_cast<std::uintptr_t>(GetProp(Wnd, kMarkProp));
   auto it = s.find(Wnd);
+  if (it != s.end() && (mark == 0 || it->second.Serial != mark)) {
+    s.erase(it);
+    it = s.end();
+  }
   if (it == s.end()) {
     if (!Create) return nullptr;
-    it = s.emplace(Wnd, TWindowBars{}).first;
+    TWindowBars bars;
+    bars.Serial = ++nextSerial;
+    SetProp(Wnd, kMarkProp, reinterpret_cast<HANDLE>(bars.Serial));
+    it = s.emplace(Wnd, bars).first;
   }
   return &it->second.Bars[Bar];
 }

@@ -424,11 +424,12 @@ void TKwSkinPngEdit::SetSelText(const std::string& Value) {
     const int room = std::max(0, FMaxLength - (GetTextLength() - len));
     if (int(n.size()) > room) n.resize(room);
   }
-  const std::u32string before = FChars;
+  // Only the replaced range is compared: the rest of a long text is never copied or scanned.
+  const bool changed = FChars.compare(at, len, n) != 0;
   ReplaceRange(at, len, n);
   FCursorPos = FSelPoint1 = FSelPoint2 = at + int(n.size());
   CalcFirstDisplayChar();
-  if (FChars != before)
+  if (changed)
     Change();
   else
     Invalidate();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/classes/FormStreams.h"
+#include "platform/win/Window.h"
 #include "src/controls/uKwSkinScrollBar.h"
 #include "tests/skin/ScrollHost.h"
 #include "tests/vcl/VclTestSupport.h"
@@ -335,6 +336,39 @@ end
     text = ComponentToText(f);
     EXPECT_EQ(text.find("Scrollbar_bar_down"), std::string::npos) << text;
     delete f;
+  }
+}
+
+}  // namespace
+}  // namespace kw::test
+
+namespace kw::test {
+namespace {
+
+// Scroll information belongs to its window: a host made in a later window system (whose
+// windows may carry the handle values of earlier ones) starts at the top.
+TEST(ScrollInfoStore, LaterHostsStartAtTheTop) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    THeadlessDriver drv;
+    TWinSystemScope scope(&drv);
+    SetScreen(std::make_unique<TScreen>(nullptr));
+    SetApplication(std::make_unique<TApplication>(nullptr));
+    {
+      auto form = std::make_unique<TForm>(nullptr);
+      form->SetBounds(0, 0, 400, 400);
+      auto* host = new TScrollHost(form.get());
+      host->SetParent(form.get());
+      form->Show();
+      host->SetBounds(10, 10, 200, 300);
+      host->SetLines(1000);
+      EXPECT_EQ(host->InnerPos(), 0);
+      EXPECT_EQ(host->Bar->GetPosition(), 0);
+      host->Bar->SetPosition(500);
+      EXPECT_EQ(host->InnerPos(), 500);
+    }
+    SetApplication(nullptr);
+    SetScreen(nullptr);
   }
 }
 
