@@ -664,6 +664,7 @@ void TKwSkinPngEdit::KeyDown(WORD& Key, TShiftState Shift) {
         Change();
       } else if (Key == VK_DELETE && FCursorPos < len) {
         ReplaceRange(FCursorPos, 1, U"");
+        FSelPoint1 = FSelPoint2 = FCursorPos;
         CalcFirstDisplayChar();
         Change();
       }

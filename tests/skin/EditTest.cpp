@@ -137,6 +137,13 @@ TEST_F(Edit, KeySequencesNeverSplitACharacter) {
        },
        "ab", 2},
       {"ctrl+left stops after a space", "ab de", 5, 0, [](Edit& t) { t.Key(VK_LEFT, false, true); }, "ab de", 3},
+      {"delete after the selection start moved keeps the selection in the text", "[", 0, 0,
+       [](Edit& t) {
+         t.E->SetSelStart(1);
+         t.Key(VK_DELETE);
+         EXPECT_LE(t.E->GetSelStart() + t.E->GetSelLength(), t.E->GetTextLength());
+       },
+       "", 0},
       {"length limit refuses more", "abc", 3, 3, [](Edit& t) { t.Type("d"); }, "abc", 3},
       {"length limit counts characters", "中文", 2, 3, [](Edit& t) { t.Type("😀😀"); }, "中文😀", 3},
       {"typing replaces a selection at the limit", "abc", 3, 3,
