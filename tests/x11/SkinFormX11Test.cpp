@@ -4,9 +4,6 @@
 // minimizes and restores keeping its geometry. Pointer input comes from a second client
 // through XTest; geometry is read from the X server.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -31,52 +28,6 @@ namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-// A window manager on the display for the life of the object; Running() is false when none
-// could start.
-class TWindowManager {
- public:
-  TWindowManager(const std::string& DisplayName, Display* Peer) {
-    FPid = fork();
-    if (FPid == 0) {
-      setenv("DISPLAY", DisplayName.c_str(), 1);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Running once it announces itself on the root window.
-    const Atom check = XInternAtom(Peer, "_NET_SUPPORTING_WM_CHECK", False);
-    for (std::uint64_t end = NowMs() + 5000; NowMs() < end;) {
-      Atom type;
-      int format;
-      unsigned long n = 0, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(Peer, DefaultRootWindow(Peer), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
-                             &data) == Success &&
-          data) {
-        XFree(data);
-        if (n == 1) {
-          FRunning = true;
-          return;
-        }
-      }
-      if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
-        FPid = 0;
-        return;
-      }
-      usleep(20000);
-    }
-  }
-  ~TWindowManager() {
-    if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
-    waitpid(FPid, nullptr, 0);
-  }
-  bool Running() const { return FRunning; }
-
- private:
-  pid_t FPid = 0;
-  bool FRunning = false;
-};
-
 class SkinFormX11 : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -85,10 +36,7 @@ class SkinFormX11 : public ::testing::TestWithParam<bool> {
     Peer = XOpenDisplay(Server->Name().c_str());
     ASSERT_NE(Peer, nullptr);
     XSetErrorHandler(IgnoreErrors);
-    if (GetParam()) {
-      Wm = std::make_unique<TWindowManager>(Server->Name(), Peer);
-      if (!Wm->Running()) GTEST_SKIP() << "no window manager (openbox) could start";
-    }
+    if (GetParam() && !Server->SetWindowManager(true)) GTEST_SKIP() << "no window manager (openbox) could start";
     Drv = std::make_unique<TX11Driver>(Server->Name());
     Scope.emplace(Drv.get());
     SetScreen(std::make_unique<TScreen>(nullptr));
@@ -102,7 +50,6 @@ class SkinFormX11 : public ::testing::TestWithParam<bool> {
     }
     Drv.reset();
     if (Peer) XCloseDisplay(Peer);
-    Wm.reset();
     Server.reset();
   }
 
@@ -165,7 +112,6 @@ class SkinFormX11 : public ::testing::TestWithParam<bool> {
   }
 
   std::unique_ptr<TXServer> Server;
-  std::unique_ptr<TWindowManager> Wm;
   std::unique_ptr<TX11Driver> Drv;
   std::optional<TWinSystemScope> Scope;
   Display* Peer = nullptr;
@@ -253,11 +199,7 @@ TEST_P(SkinFormX11, CaptionButtonsMaximizeAndClose) {
 }
 
 std::string ModeName(const ::testing::TestParamInfo<bool>& I) { return I.param ? "WindowManager" : "Bare"; }
-INSTANTIATE_TEST_SUITE_P(X, SkinFormX11, ::testing::Values(false), ModeName);
-// Under a window manager the driver must tell the core where the manager placed and moved
-// the window (ConfigureNotify of the reparented window); it runs with --gtest_also_run_disabled_tests
-// until the driver does.
-INSTANTIATE_TEST_SUITE_P(DISABLED_X, SkinFormX11, ::testing::Values(true), ModeName);
+INSTANTIATE_TEST_SUITE_P(X, SkinFormX11, ::testing::Values(false, true), ModeName);
 
 }  // namespace
 }  // namespace kw::test
