@@ -48,8 +48,8 @@ struct TGalleryPageRegistration {
 // Renders every registered page at PPI; returns false when a page threw (the message is printed).
 bool RenderGalleryPages(THeadlessDriver* Driver, int PPI);
 
-#define KW_GALLERY_PAGE(Name)                                                          \
-  static void KwGalleryPage_##Name(::kw::TGalleryContext& Ctx);                        \
+#define KW_GALLERY_PAGE(Name)                                                                  \
+  static void KwGalleryPage_##Name(::kw::TGalleryContext& Ctx);                                \
   static ::kw::TGalleryPageRegistration KwGalleryPageReg_##Name(#Name, &KwGalleryPage_##Name); \
   static void KwGalleryPage_##Name([[maybe_unused]] ::kw::TGalleryContext& Ctx)
 

@@ -37,7 +37,8 @@ class GalleryRoundTrip : public VclTest {
  protected:
   void SetUp() override {
     VclTest::SetUp();
-    for (const char* h : {"OkClick", "CancelClick", "MenuClick", "ControlClick", "NCMenuClick"}) Handlers.Add<TNotifyEvent>(h, [](TObject*) {});
+    for (const char* h : {"OkClick", "CancelClick", "MenuClick", "ControlClick", "NCMenuClick"})
+      Handlers.Add<TNotifyEvent>(h, [](TObject*) {});
     Options.Handlers = &Handlers;
   }
   void TearDown() override {
