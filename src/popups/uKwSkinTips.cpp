@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/Window.h"
 #include "src/resources/uKwComm.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr UINT_PTR kTrackTimer = 1;
 constexpr UINT kTrackMs = 50;
+constexpr UINT_PTR kFadeTimer = 2;
+constexpr UINT kFadeStepMs = 20;
 constexpr int kTextLimit = 900;
 const char* const kCloseButton = "KwSkinMini_close_btn";
 
@@ -60,7 +63,10 @@ TKwSkinTipsWindow::TKwSkinTipsWindow(TKwSkinCustomTips* ATips) : TCustomPaintBox
 }
 
 TKwSkinTipsWindow::~TKwSkinTipsWindow() {
-  if (HandleAllocated()) KillTimer(GetHandle(), kTrackTimer);
+  if (HandleAllocated()) {
+    KillTimer(GetHandle(), kTrackTimer);
+    KillTimer(GetHandle(), kFadeTimer);
+  }
 }
 
 void TKwSkinTipsWindow::CreateParams(TCreateParams& Params) {
@@ -161,7 +167,7 @@ void TKwSkinTipsWindow::Track() {
   const TKwSkinCustomTips& k = *FKwTips;
   FT2 = GetMessageTime();
   if (k.GetPauseTime() > 0 && FT2 - FT1 >= std::uint64_t(k.GetPauseTime())) {
-    CloseTips();
+    CloseTipsAnimated();
     return;
   }
   if (FParentControl && FParentControl->GetShowing()) {
@@ -178,26 +184,68 @@ void TKwSkinTipsWindow::Track() {
   }
 }
 
+void TKwSkinTipsWindow::CloseTipsAnimated() {
+  if (FClosing || FFading) return;
+  if (!HandleAllocated() || !IsWindowVisible(GetHandle())) {
+    CloseTips();
+    return;
+  }
+  HWND h = GetHandle();
+  KillTimer(h, kTrackTimer);
+  FFading = true;
+  FFadeStart = GetMessageTime();
+  SetWindowLongPtr(h, GWL_EXSTYLE, GetWindowLongPtr(h, GWL_EXSTYLE) | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(h, 0, 255, LWA_ALPHA);
+  SetTimer(h, kFadeTimer, kFadeStepMs, nullptr);
+}
+
+void TKwSkinTipsWindow::FadeStep() {
+  const DWORD elapsed = GetMessageTime() - FFadeStart;
+  if (elapsed >= FadeMs) {
+    CloseTips();
+    return;
+  }
+  // Only the window's alpha changes: its picture stays as painted.
+  const auto alpha = static_cast<BYTE>(255 - elapsed * 255 / FadeMs);
+  SetLayeredWindowAttributes(GetHandle(), 0, alpha, LWA_ALPHA);
+}
+
 void TKwSkinTipsWindow::CloseTips() {
   if (FClosing) return;
   FClosing = true;
+  FFading = false;
   if (HandleAllocated()) {
     KillTimer(GetHandle(), kTrackTimer);
+    KillTimer(GetHandle(), kFadeTimer);
     ShowWindow(GetHandle(), SW_HIDE);
   }
   SetVisible(false);
   FKwTips->Forget(this);
+  // Freed once this message returns; the component frees what is still pending with it.
+  if (HandleAllocated()) PostMessage(GetHandle(), CM_RELEASE, 0, 0);
 }
 
 void TKwSkinTipsWindow::Dispatch(TMessage& M) {
   switch (M.Msg) {
     case WM_TIMER:
       if (M.WParam == kTrackTimer) {
-        Track();
+        // A tip that cannot track its control goes away at once rather than stay stale.
+        try {
+          Track();
+        } catch (...) {
+          CloseTips();
+        }
+        return;
+      }
+      if (M.WParam == kFadeTimer) {
+        FadeStep();
         return;
       }
       break;
     case WM_ERASEBKGND: M.Result = 1; return;
+    case CM_RELEASE:
+      if (FClosing && FKwTips->Released(this)) M.Result = 1;
+      return;
     case WM_MOUSEMOVE: {
       FT1 = GetMessageTime();
       const TPoint p{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
@@ -247,6 +295,13 @@ void TKwSkinCustomTips::Forget(TKwSkinTipsWindow* W) {
   if (it == FList.end()) return;
   FList.erase(it);
   FClosed.push_back(W);
+}
+
+bool TKwSkinCustomTips::Released(TKwSkinTipsWindow* W) {
+  auto it = std::find(FClosed.begin(), FClosed.end(), W);
+  if (it == FClosed.end()) return false;
+  FClosed.erase(it);
+  return true;
 }
 
 void TKwSkinCustomTips::FreeClosed() {
@@ -300,8 +355,6 @@ namespace {
     RegisterEnum<TTipsDirection>("TTipsDirection", {"hdTop", "hdBottom", "hdCustom"});
 [[maybe_unused]] const bool kVAEnum =
     RegisterEnum<TVerticalAlignment>("TVerticalAlignment", {"taAlignTop", "taAlignBottom", "taVerticalCenter"});
-[[maybe_unused]] const bool kHAEnum =
-    RegisterEnum<TTipsHorzAlignment>("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
 }  // namespace
 
 KW_PUBLISHED(TKwSkinCustomTips, TComponent) {}

@@ -14,6 +14,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/text/Font.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/GR32Image.h"
 #include "src/resources/uKwSkinIntf.h"
 
@@ -22,7 +23,7 @@ namespace kw {
 enum TTipsDirection : std::uint8_t { hdTop, hdBottom, hdCustom };
 enum TVerticalAlignment : std::uint8_t { taAlignTop, taAlignBottom, taVerticalCenter };
 enum TMouseInTips : std::uint8_t { itNone, itCloseButton };
-enum TTipsHorzAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+using TTipsHorzAlignment = TAlignment;
 
 // Word break, edit-control line breaking, no prefix, end ellipsis.
 constexpr unsigned CST_DrawFlags = 43024;
@@ -40,6 +41,10 @@ class TKwSkinTipsWindow : public TCustomPaintBox32 {
   TBitmap32* GetPicture() const { return GetBuffer(); }
   // Closes the tip: it leaves its component's list and is freed after this message.
   void CloseTips();
+  // Fades the tip out over FadeMs on the window system's timers, then closes it.
+  void CloseTipsAnimated();
+  bool IsFading() const { return FFading; }
+  static constexpr unsigned FadeMs = 500;
   void Dispatch(TMessage& Message) override;
 
  protected:
@@ -48,6 +53,7 @@ class TKwSkinTipsWindow : public TCustomPaintBox32 {
 
  private:
   void Track();
+  void FadeStep();
   bool ParentFormActive() const;
 
   TKwSkinCustomTips* FKwTips;
@@ -59,6 +65,8 @@ class TKwSkinTipsWindow : public TCustomPaintBox32 {
   std::uint64_t FT1 = 0, FT2 = 0;
   TPoint FOldParentControlPos;
   bool FClosing = false;
+  bool FFading = false;
+  DWORD FFadeStart = 0;
 };
 
 class TKwSkinCustomTips : public TComponent {
@@ -110,6 +118,8 @@ class TKwSkinCustomTips : public TComponent {
   friend class TKwSkinTipsWindow;
   void Forget(TKwSkinTipsWindow* W);
   void FreeClosed();
+  // Takes a closed window off the pending list; true when the window is to be freed now.
+  bool Released(TKwSkinTipsWindow* W);
 
   TTipsDirection FTipsDirection = hdTop;
   TColor FTipsColor = 11596287;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/classes/FormStreams.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 #include "src/controls/uKwSkinEdit.h"
 #include "src/popups/uKwSkinTips.h"
@@ -101,16 +102,41 @@ TEST_F(Tips, PlacementByDirectionAndInsideTheWorkArea) {
   }
 }
 
-TEST_F(Tips, ClosesAfterThePauseUnlessItIsZero) {
+// After the pause the tip fades out over 500 ms (its alpha only falls), then its window is
+// gone; with a pause of 0 it stays opaque.
+TEST_F(Tips, FadesOutAfterThePauseUnlessItIsZero) {
   for (int pause : {3500, 0}) {
     SCOPED_TRACE(pause);
     T->SetPauseTime(pause);
-    T->Show("Title", "text", TRect{}, Anchor);
+    HWND w = T->Show("Title", "text", TRect{}, Anchor);
     Drv.Advance(3400);
-    EXPECT_EQ(T->OpenCount(), 1);
-    Drv.Advance(200);
-    EXPECT_EQ(T->OpenCount(), pause ? 0 : 1);
-    T->CloseSubTipsWindow();
+    ASSERT_EQ(T->OpenCount(), 1);
+    EXPECT_FALSE(T->OpenTip(0)->IsFading());
+    Drv.Advance(100);
+    if (!pause) {
+      Drv.Advance(2000);
+      ASSERT_EQ(T->OpenCount(), 1);
+      EXPECT_FALSE(T->OpenTip(0)->IsFading());
+      BYTE a = 0;
+      EXPECT_FALSE(GetLayeredWindowAttributes(w, nullptr, &a, nullptr) && a < 255);
+      T->CloseSubTipsWindow();
+      continue;
+    }
+    int last = 256;
+    for (int t = 0; t < 480; t += 60) {
+      Drv.Advance(60);
+      SCOPED_TRACE(t);
+      ASSERT_TRUE(IsWindowVisible(w));
+      BYTE a = 0;
+      ASSERT_TRUE(GetLayeredWindowAttributes(w, nullptr, &a, nullptr));
+      EXPECT_LT(a, last);
+      EXPECT_GT(a, 0);
+      last = a;
+    }
+    EXPECT_LT(last, 64);
+    Drv.Advance(40);
+    EXPECT_EQ(T->OpenCount(), 0);
+    EXPECT_FALSE(IsWindow(w));
   }
 }
 
@@ -128,6 +154,7 @@ TEST_F(Tips, CloseButtonClosesAndPointerMovesRestartTheCountdown) {
   Drv.Click({r.Left + (close.Left + close.Right) / 2, r.Top + (close.Top + close.Bottom) / 2});
   Run();
   EXPECT_EQ(T->OpenCount(), 0);
+  EXPECT_FALSE(IsWindow(w)) << "the close button closes at once, without fading";
 }
 
 TEST_F(Tips, FollowsTheFormAndHidesWithItsDeactivation) {
