@@ -806,6 +806,7 @@ void TKwSkinPngEdit::DoEnter() {
 
 void TKwSkinPngEdit::DoExit() {
   if (FCursorTimer) FCursorTimer->Stop(true);
+  FCursorShowing = false;
   FHot = false;
   if (FAutoSelect) FSelPoint1 = FSelPoint2 = 0;
   FSelPoint1 = FSelPoint2 = std::min(FSelPoint1, FSelPoint2);
@@ -997,6 +998,14 @@ namespace {
     RegisterEnum<TEditCharCase>("TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"});
 }
 
+namespace {
+[[maybe_unused]] const bool kEditEnums =
+    RegisterEnum<TBevelEdge>("TBevelEdge", {"beLeft", "beTop", "beRight", "beBottom"}) &&
+    RegisterEnum<TBevelKind>("TBevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"}) &&
+    RegisterEnum<TImeMode>("TImeMode", {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+                                        "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel"});
+}  // namespace
+
 KW_PUBLISHED(TKwSkinPngEdit, TCustomPaintBox32) {
   using C = TKwSkinPngEdit;
   Property("About", &C::GetAbout, &C::SetAbout).Stored(false);
@@ -1033,6 +1042,16 @@ KW_PUBLISHED(TKwSkinEdit, TKwSkinPngEdit) {
   Property("EdItems", &C::GetEdItems, &C::SetEdItems);
   Property("Space", &C::GetSpace, &C::SetSpace);
   Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
+  Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
+  Property("BevelEdges", &C::GetBevelEdges, &C::SetBevelEdges).Default(TBevelEdges{beLeft, beTop, beRight, beBottom});
+  Property("BevelInner", &C::GetBevelInner, &C::SetBevelInner).Default(bvRaised);
+  Property("BevelKind", &C::GetBevelKind, &C::SetBevelKind).Default(bkNone);
+  Property("BevelOuter", &C::GetBevelOuter, &C::SetBevelOuter).Default(bvLowered);
+  Property("BevelWidth", &C::GetBevelWidth, &C::SetBevelWidth).Default(1);
+  Property("Ctl3D", &C::GetCtl3D, &C::SetCtl3D).Stored(&C::IsCtl3DStored);
+  Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  Property("ImeName", &C::GetImeName, &C::SetImeName).Default("");
+  Property("ParentCtl3D", &C::GetParentCtl3D, &C::SetParentCtl3D).Default(true);
 }
 
 }  // namespace kw

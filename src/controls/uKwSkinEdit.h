@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "src/controls/uKwItemsInEdit.h"
@@ -147,6 +148,8 @@ class TKwSkinPngEdit : public TKwSkinCustomControl {
   // ---- menu
   // The control's own popup menu when set, else the default one.
   TPopupMenu* GetEditPopupMenu();
+  // The window that shows the hint of the item under the pointer.
+  THintWindow* GetHintWindow() const { return FHintWindow.get(); }
   TPopupMenu* GetDefaultPopupMenu() const { return FDefaultPopupMenu.get(); }
   // Rebuilds the default menu's items (captions by locale, enabled by state).
   virtual void DoDefaultPopupMenuPopupUp(TObject* Sender);
@@ -230,9 +233,70 @@ class TKwSkinPngEdit : public TKwSkinCustomControl {
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
+// Frame and input-method settings a form file may carry for an edit. The edit draws its own
+// skinned border and takes input-method composition by DisableIME, so these are kept and
+// streamed for forms and callers that set them; they do not change drawing or input.
+enum TBevelEdge : std::uint8_t { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = TSet<TBevelEdge>;
+enum TBevelKind : std::uint8_t { bkNone, bkTile, bkSoft, bkFlat };
+enum TImeMode : std::uint8_t {
+  imDisable,
+  imClose,
+  imOpen,
+  imDontCare,
+  imSAlpha,
+  imAlpha,
+  imHira,
+  imSKata,
+  imKata,
+  imChinese,
+  imSHanguel,
+  imHanguel
+};
+
 class TKwSkinEdit : public TKwSkinPngEdit {
  public:
   using TKwSkinPngEdit::TKwSkinPngEdit;
+
+  bool GetAutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value) { FAutoSize = Value; }
+  TBevelEdges GetBevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges Value) { FBevelEdges = Value; }
+  TBevelCut GetBevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value) { FBevelInner = Value; }
+  TBevelCut GetBevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; }
+  TBevelKind GetBevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value) { FBevelKind = Value; }
+  int GetBevelWidth() const { return FBevelWidth; }
+  // A bevel is at least one pixel wide.
+  void SetBevelWidth(int Value) { FBevelWidth = Value < 1 ? 1 : Value; }
+  bool GetCtl3D() const { return FCtl3D; }
+  // An own Ctl3D value stops following the parent's.
+  void SetCtl3D(bool Value) {
+    FCtl3D = Value;
+    FParentCtl3D = false;
+  }
+  bool GetParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value) {
+    FParentCtl3D = Value;
+    if (Value) FCtl3D = true;
+  }
+  bool IsCtl3DStored() const { return !FParentCtl3D; }
+  TImeMode GetImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  std::string GetImeName() const { return FImeName; }
+  void SetImeName(const std::string& Value) { FImeName = Value; }
+
+ private:
+  bool FAutoSize = true;
+  TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+  TBevelCut FBevelInner = bvRaised, FBevelOuter = bvLowered;
+  TBevelKind FBevelKind = bkNone;
+  int FBevelWidth = 1;
+  bool FCtl3D = true, FParentCtl3D = true;
+  TImeMode FImeMode = imDontCare;
+  std::string FImeName;
 };
 
 }  // namespace kw

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/classes/FormStreams.h"
+#include "platform/classes/TypInfo.h"
 #include "src/controls/uKwSkinEdit.h"
 #include "tests/vcl/VclTestSupport.h"
 
@@ -345,6 +346,89 @@ TEST_F(Edit, DefaultMenuCaptionsAndStates) {
   EXPECT_EQ(E->GetText(), "") << "Delete removes the selection";
 }
 
+// A right click opens the default menu with its states for that moment; choosing an item acts
+// on the edit.
+TEST_F(Edit, RightClickOpensTheMenuAndAnItemActs) {
+  Prepare("text", 0);
+  E->SelectAll();
+  Drv.SetClipboardText("");
+  std::vector<bool> enabled;
+  TPopupMenu* m = E->GetDefaultPopupMenu();
+  m->SetOnClose([&](TObject*) {
+    for (int i = 0; i < m->GetItems()->GetCount(); ++i) enabled.push_back(m->GetItems()->GetItem(i)->GetEnabled());
+  });
+  Drv.Click(Center(E), mbRight);
+  Drv.KeyPress(VK_DOWN);  // Cut
+  Drv.KeyPress(VK_DOWN);  // Copy
+  Drv.KeyPress(VK_RETURN);
+  Run();
+  EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, true, false, true}));
+  EXPECT_EQ(Drv.GetClipboardText(), "text");
+  EXPECT_EQ(E->GetText(), "text");
+}
+
+// The caret blinks every 500 ms while the edit has the focus, shows at once after a change and
+// stays hidden once the focus has gone.
+TEST_F(Edit, CaretBlinksWhileFocused) {
+  Type("a");
+  std::vector<bool> phases;
+  for (int i = 0; i < 6; ++i) {
+    phases.push_back(E->GetCursorShowing());
+    Drv.Advance(250);
+  }
+  EXPECT_EQ(phases, (std::vector<bool>{true, true, false, false, true, true}));
+  Drv.Advance(250);
+  ASSERT_FALSE(E->GetCursorShowing());
+  Type("b");
+  EXPECT_TRUE(E->GetCursorShowing()) << "a change shows the caret and restarts the blink";
+  Drv.Advance(400);
+  EXPECT_TRUE(E->GetCursorShowing());
+  auto* other = Make<TKwSkinEdit>(Form, {20, 80, 220, 106});
+  other->SetFocus();
+  Run();
+  for (int i = 0; i < 4; ++i) {
+    Drv.Advance(250);
+    EXPECT_FALSE(E->GetCursorShowing()) << i;
+  }
+}
+
+// An item with a hint shows it in a hint window near the pointer while the pointer is over
+// it; an item without one shows none.
+TEST_F(Edit, ItemHintsFollowThePointer) {
+  TKwEditItem* withHint = E->CreateNewItem();
+  withHint->SetKind(TItemKind::ikText);
+  withHint->SetText("kg");
+  withHint->SetHint("单位");
+  withHint->GetPos()->SetAlign(agRight);
+  withHint->GetPos()->SetX(24);
+  TKwEditItem* plain = E->CreateNewItem();
+  plain->SetKind(TItemKind::ikText);
+  plain->SetText("#");
+  plain->GetPos()->SetX(4);
+  E->Repaint();
+  Run();
+  THintWindow* hint = E->GetHintWindow();
+  const auto centre = [&](TKwEditItem* It) {
+    const TRect r = It->GetRect();
+    return E->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  const auto shown = [&] { return hint->HandleAllocated() && IsWindowVisible(hint->GetHandle()); };
+  const TPoint at = centre(withHint);
+  Drv.MoveMouse(at);
+  Run();
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(hint->GetCaption(), "单位");
+  RECT r{};
+  GetWindowRect(hint->GetHandle(), r);
+  EXPECT_EQ(TRect(r).TopLeft(), (TPoint{at.X + 16, at.Y + 16}));
+  Drv.MoveMouse(Center(E));
+  Run();
+  EXPECT_FALSE(shown()) << "leaving the item hides its hint";
+  Drv.MoveMouse(centre(plain));
+  Run();
+  EXPECT_FALSE(shown());
+}
+
 // An input-method commit arrives once and is inserted once; the composition window is
 // placed at the caret; with the input method disabled the composition start is ignored.
 TEST_F(Edit, InputMethodCommitAndCompositionWindow) {
@@ -427,6 +511,79 @@ TEST_F(Edit, CheckItemTogglesOnClick) {
 
 // ---- form file --------------------------------------------------------------------------------
 
+// The edit's published names with their stream defaults, which a fresh edit must hold (or a
+// value equal to the default would not be written and would not read back).
+TEST_F(Edit, PublishedNamesAndDefaults) {
+  struct TName {
+    const char* Name;
+    bool HasDefault;
+    std::int64_t Ord;
+  };
+  const TName names[] = {
+      {"AutoSelect", true, 1},
+      {"ShowCheckBox", true, 0},
+      {"CharCase", true, ecNormal},
+      {"Checked", true, 0},
+      {"BorderVisible", true, 1},
+      {"ReadOnly", true, 0},
+      {"TextKind", true, tkAll},
+      {"MaxLength", true, 0},
+      {"AutoSize", true, 1},
+      {"BevelInner", true, bvRaised},
+      {"BevelOuter", true, bvLowered},
+      {"BevelKind", true, bkNone},
+      {"BevelWidth", true, 1},
+      {"ImeMode", true, imDontCare},
+      {"ParentCtl3D", true, 1},
+      {"TextHintHideInKey", true, 0},
+      {"CursorColor", true, 0},
+      {"DisableIME", true, 0},
+      {"TabStop", true, 1},
+      {"ParentBiDiMode", true, 1},
+      {"ParentShowHint", true, 1},
+      {"ParentDoubleBuffered", true, 1},
+      {"DoubleBuffered", true, 0},
+      {"Enabled", true, 1},
+      {"Visible", true, 1},
+      {"BevelEdges", false, 0},
+      {"Ctl3D", false, 0},
+      {"ImeName", false, 0},
+      {"Text", false, 0},
+      {"TextHint", false, 0},
+      {"Font", false, 0},
+      {"FontHint", false, 0},
+      {"BorderNormal", false, 0},
+      {"BorderHot", false, 0},
+      {"EdItems", false, 0},
+      {"Space", false, 0},
+      {"Align", false, 0},
+      {"Anchors", false, 0},
+      {"BiDiMode", false, 0},
+      {"Constraints", false, 0},
+      {"ParentColor", false, 0},
+      {"ParentFont", false, 0},
+      {"PopupMenu", false, 0},
+      {"ShowHint", false, 0},
+      {"TabOrder", false, 0},
+      {"OnChange", false, 0},
+      {"OnMouseActivate", false, 0},
+      {"OnMouseEnter", false, 0},
+      {"OnMouseLeave", false, 0},
+  };
+  const TClassInfo* info = FindClassInfo("TKwSkinEdit");
+  ASSERT_NE(info, nullptr);
+  for (const TName& n : names) {
+    SCOPED_TRACE(n.Name);
+    const TPropInfo* p = info->FindProperty(n.Name);
+    ASSERT_NE(p, nullptr) << "not published";
+    if (!n.HasDefault) continue;
+    ASSERT_TRUE(p->HasDefault);
+    EXPECT_EQ(p->DefaultOrd, n.Ord);
+    EXPECT_TRUE(p->IsDefaultValue(E)) << "a fresh edit differs from the stream default";
+  }
+  EXPECT_FALSE(info->FindProperty("Ctl3D")->IsStored(E)) << "Ctl3D follows the parent until set";
+}
+
 TEST_F(Edit, FormFileRoundTrip) {
   std::string text = R"(object F: TForm
   Left = 0
@@ -443,6 +600,13 @@ TEST_F(Edit, FormFileRoundTrip) {
     Text = 'ABC中'
     TextKind = tkENandNum
     MaxLength = 10
+    AutoSize = False
+    BevelEdges = [beLeft, beTop]
+    BevelKind = bkFlat
+    BevelWidth = 2
+    Ctl3D = False
+    ImeMode = imOpen
+    ImeName = '拼音'
     EdItems = <
       item
         Kind = ikText
@@ -467,6 +631,14 @@ end
     ASSERT_EQ(e->GetEdItems()->GetCount(), 1);
     EXPECT_EQ(e->GetEdItems()->GetItems(0)->GetKind(), TItemKind::ikText);
     EXPECT_EQ(e->GetEdItems()->GetItems(0)->GetPos()->GetX(), 24);
+    EXPECT_FALSE(e->GetAutoSize());
+    EXPECT_EQ(e->GetBevelEdges(), (TBevelEdges{beLeft, beTop}));
+    EXPECT_EQ(e->GetBevelKind(), bkFlat);
+    EXPECT_EQ(e->GetBevelWidth(), 2);
+    EXPECT_FALSE(e->GetCtl3D());
+    EXPECT_FALSE(e->GetParentCtl3D()) << "an own Ctl3D stops following the parent";
+    EXPECT_EQ(e->GetImeMode(), imOpen);
+    EXPECT_EQ(e->GetImeName(), "拼音");
     text = ComponentToText(f);
     EXPECT_EQ(text.find("BorderNormal"), std::string::npos) << text;
     delete f;
