@@ -151,7 +151,8 @@ void TKwSkinCustomShape::DrawBody(TBitmap32* B) {
     DrawSvg(*B);
   } else if (const TArrayOfFloatPoint outline = Outline(B->GetWidth(), B->GetHeight()); outline.size() > 1) {
     if (FBrush->GetVisible()) PolygonFS(*B, outline, Ink(FBrush->GetColor(), FAlpha), pfAlternate);
-    if (FPen->GetVisible() && FPen->GetWidth() > 0) {
+    // The platform's clear style, readable from a form file, draws no outline.
+    if (FPen->GetVisible() && FPen->GetWidth() > 0 && FPen->GetStyle() != psClear) {
       const TColor32 ink = Ink(FPen->GetColor());
       const double width = FPen->GetWidth();
       if (FPen->GetStyle() == psDot || FPen->GetStyle() == psDash) {

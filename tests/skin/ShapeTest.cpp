@@ -113,7 +113,7 @@ TEST_F(Shape, DottedAndDashedOutlinesByExactPixels) {
     TKwPenStyle Style;
     int On, Off;
   };
-  const TCase cases[] = {{psSolid, 1, 0}, {psDot, 5, 3}, {psDash, 21, 7}};
+  const TCase cases[] = {{psSolid, 1, 0}, {psDot, 5, 3}, {psDash, 21, 7}, {psClear, 0, 1}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "style " << int(c.Style));
     auto* s = MakeShape({10, 10, 70, 70}, skRectangle);
