@@ -1,21 +1,28 @@
 // Gallery page: the composite display controls: the speedometer and the circle progress each at
 // three values; switches in both states with and without captions, separator lines, the HLS
-// track bars; the drop hint over a control while files are dragged.
+// track bars; every vector shape, pictures in circles and count badges; the drop hint over a
+// control while files are dragged.
 #include <memory>
 #include <string>
 
 #include "drivers/headless/HeadlessDriver.h"
 #include "examples/gallery/GalleryPage.h"
+#include "platform/gfx/Blend.h"
+#include "platform/gfx/Polygons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/DropTarget.h"
 #include "src/composite/uKwHLSTrackBar.h"
 #include "src/composite/uKwSkinCircleProgress.h"
+#include "src/composite/uKwSkinCircleShape.h"
 #include "src/composite/uKwSkinDragFiles.h"
 #include "src/composite/uKwSkinLine.h"
+#include "src/composite/uKwSkinMarker.h"
+#include "src/composite/uKwSkinShape.h"
 #include "src/composite/uKwSkinSpeedometer.h"
 #include "src/composite/uKwSkinSwitchButton.h"
+#include "src/resources/uKwSkinResManager.h"
 
 namespace kw {
 
@@ -113,6 +120,93 @@ KW_GALLERY_PAGE(composite_small) {
   ShowScaled(Ctx, form.get());
   Ctx.RestPointer();
   Ctx.SnapWindow(form->GetHandle(), "controls");
+}
+
+KW_GALLERY_PAGE(composite_shapes) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetCaption("Shapes, pictures in circles and badges");
+  form->SetBounds(40, 40, 620, 340);
+  form->SetColor(0xFFFFFF);
+  auto label = [&](const char* Text, int X, int Y) {
+    auto* l = new TLabel(form.get());
+    l->SetCaption(Text);
+    l->SetBounds(X, Y, 290, 18);
+    l->SetAutoSize(true);
+    l->SetParent(form.get());
+  };
+  struct TShape {
+    TKwShapeKind Kind;
+    TColor Fill;
+    bool Pen;
+    TPenStyle Style;
+    std::uint8_t Alpha;
+  };
+  const TShape shapes[] = {{skCircle, 0xE0A040, false, psSolid, 255}, {skEllipse, 0x56A0F8, true, psSolid, 255},
+                           {skRectangle, 0x70C070, true, psDot, 255}, {skRoundRect, 0xC08060, true, psDash, 255},
+                           {skSquare, 0x4060E0, false, psSolid, 128}, {skRoundSquare, 0x9070D0, true, psSolid, 160},
+                           {skSVG, 0x3090F0, true, psSolid, 255}};
+  label("Circle, ellipse, rectangle (dotted), rounded (dashed), square (half alpha), rounded square, path", 16, 10);
+  for (int i = 0; i < 7; ++i) {
+    auto* s = new TKwSkinShape(form.get());
+    s->SetBounds(16 + i * 84, 36, i == 1 || i == 2 || i == 3 ? 78 : 65, 65);
+    s->SetShape(shapes[i].Kind);
+    s->GetBrush()->SetColor(shapes[i].Fill);
+    s->SetAlpha(shapes[i].Alpha);
+    s->GetPen()->SetVisible(shapes[i].Pen);
+    s->GetPen()->SetStyle(shapes[i].Style);
+    s->GetPen()->SetColor(0x604020);
+    if (shapes[i].Kind == skSVG)  // a five-pointed star
+      s->SetSvgPath("M32 4 L40 24 L62 24 L44 38 L51 60 L32 47 L13 60 L20 38 L2 24 L24 24 Z");
+    s->SetParent(form.get());
+  }
+  // A made-up landscape: sky, sun and hills, larger than the circles that show it.
+  TBitmap32 pic(160, 160);
+  for (int y = 0; y < 160; ++y)
+    pic.FillRectS(0, y, 160, y + 1, Color32(std::uint8_t(90 + y / 2), std::uint8_t(150 + y / 3), 235));
+  TFlattenedPath sun(0.25), hills(0.25);
+  sun.Ellipse(110, 50, 22, 22);
+  PolyPolygonFS(pic, sun.GetPath(), Color32(255, 210, 80));
+  hills.MoveTo(0, 110);
+  hills.CurveTo(40, 80, 80, 90, 100, 115);
+  hills.CurveTo(120, 95, 145, 90, 160, 105);
+  hills.LineTo(160, 160);
+  hills.LineTo(0, 160);
+  hills.ClosePath();
+  PolyPolygonFS(pic, hills.GetPath(), Color32(70, 150, 80));
+  pic.SetDrawMode(dmOpaque);
+  TKwSkinResManagerObj()->AddRes(&pic, "GalleryLandscape", "");
+  label("Pictures in circles: a photo, an icon on the ring", 16, 120);
+  const char* pictures[2] = {"GalleryLandscape", "KwSkinMsgIcon_OK"};
+  for (int i = 0; i < 2; ++i) {
+    auto* c = new TKwSkinCircleShape(form.get());
+    c->SetBounds(16 + i * 140, 146, 120, 120);
+    c->SetPicture(pictures[i]);
+    c->SetParent(form.get());
+  }
+  label("Count badges drawn by markers", 320, 120);
+  auto* box = new TPaintBox(form.get());
+  box->SetBounds(320, 146, 260, 120);
+  box->SetParent(form.get());
+  auto* round = new TKwSkinCircleMarker(form.get());
+  round->SetText("3");
+  round->SetX(10);
+  round->SetY(10);
+  auto* pill = new TKwSkinCircleMarker(form.get());
+  pill->SetText("128");
+  pill->SetX(60);
+  pill->SetY(10);
+  pill->SetWidth(40);
+  pill->SetRoundSize(19);
+  pill->GetBrush()->SetColor(0x3C3CE0);
+  box->SetOnPaint([box, round, pill](TObject*) {
+    round->Draw(box->GetCanvas()->GetHandle());
+    pill->Draw(box->GetCanvas()->GetHandle());
+  });
+  ShowScaled(Ctx, form.get());
+  Ctx.RestPointer();
+  Ctx.SnapWindow(form->GetHandle(), "shapes");
+  form.reset();
+  TKwSkinResManagerObj()->Delete("GalleryLandscape");
 }
 
 KW_GALLERY_PAGE(composite_drop) {
