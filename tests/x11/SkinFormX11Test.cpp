@@ -11,6 +11,7 @@
 
 #include "drivers/x11/X11Driver.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
@@ -41,6 +42,8 @@ class SkinFormX11 : public ::testing::TestWithParam<bool> {
     Scope.emplace(Drv.get());
     SetScreen(std::make_unique<TScreen>(nullptr));
     SetApplication(std::make_unique<TApplication>(nullptr));
+    // The two clicks of a scripted double click may be stamped far apart on a loaded machine.
+    SetDoubleClickTime(2000);
   }
   void TearDown() override {
     if (Scope) {
