@@ -269,6 +269,8 @@ void TCheckBox::Dispatch(TMessage& M) {
   }
   if (M.Msg == WM_LBUTTONDOWN && CanFocus() && !Focused()) SetFocus();
   TCustomControl::Dispatch(M);
+  // The focus cue comes and goes with the focus.
+  if (M.Msg == WM_SETFOCUS || M.Msg == WM_KILLFOCUS) Invalidate();
 }
 
 void TCheckBox::KeyDown(WORD& Key, TShiftState Shift) {

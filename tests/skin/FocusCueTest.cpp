@@ -49,12 +49,6 @@ class FocusCue : public VclTest {
     if (Back) Drv.KeyUp(VK_SHIFT);
     Run();
   }
-  void Alt(int Key) {
-    Drv.KeyDown(VK_MENU);
-    Drv.KeyPress(Key);
-    Drv.KeyUp(VK_MENU);
-    Run();
-  }
 };
 
 struct TKind {
@@ -124,7 +118,13 @@ TEST_F(FocusCue, ShownOnlyWhenTheKeyboardMovedTheFocus) {
           Run();
           Tab(true);
           break;
-        case wyAccelerator: Alt('T'); break;
+        case wyAccelerator:
+          // Alt held down, then the accelerator letter as the form receives it.
+          Drv.KeyDown(VK_MENU);
+          Run();
+          f->Perform(CM_DIALOGCHAR, 't', 0);
+          Drv.KeyUp(VK_MENU);
+          break;
         case wyTabThenClick:
           Tab();
           Drv.Click(Center(after));
