@@ -1084,6 +1084,10 @@ bool TWinControl::CanFocus() const {
 
 bool TWinControl::Focused() const { return FHandle && GetFocus() == FHandle; }
 
+bool TWinControl::ShowsFocusCue() const {
+  return Focused() && !(SendMessage(FHandle, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+}
+
 void TWinControl::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
   if (TCustomForm* f = GetParentForm()) {
@@ -1405,6 +1409,10 @@ void TWinControl::Dispatch(TMessage& M) {
       DefaultHandler(M);
       return;
     case WM_KILLFOCUS: DefaultHandler(M); return;
+    case WM_UPDATEUISTATE:
+      if (HIWORD(M.WParam) & UISF_HIDEFOCUS) Invalidate();
+      DefaultHandler(M);
+      return;
     case WM_SETTEXT:
       DefaultHandler(M);
       if (!FControlState.Contains(csCustomPaint) && M.LParam) {

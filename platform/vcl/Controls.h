@@ -507,6 +507,9 @@ class TWinControl : public TControl {
   // Focus.
   virtual bool CanFocus() const;
   bool Focused() const;
+  // True when the control has the focus and its window shows keyboard cues: the keyboard
+  // moved the focus (Tab, arrows, an accelerator) since the last mouse press.
+  bool ShowsFocusCue() const;
   virtual void SetFocus();
 
   // Layout.

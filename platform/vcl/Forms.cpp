@@ -6,12 +6,14 @@
 
 #include <algorithm>
 
-#include "platform/classes/FormStreams.h"
 #include "platform/classes/ColorNames.h"
+#include "platform/classes/FormStreams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/gfx/Bitmap32.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/AppIcon.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
@@ -25,8 +27,7 @@
 
 namespace kw {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 // ---- TScrollingWinControl ---------------------------------------------------------------
 
@@ -694,7 +695,31 @@ TApplication::~TApplication() {
   DestroyComponents();
 }
 
-void TApplication::Initialize() {}
+void TApplication::Initialize() { ApplyIcon(); }
+
+std::vector<const TBitmap32*> TApplication::GetIcon() const {
+  if (FIcon.empty()) return DefaultApplicationIcon();
+  std::vector<const TBitmap32*> v;
+  for (auto& b : FIcon) v.push_back(b.get());
+  return v;
+}
+
+void TApplication::SetIcon(const std::vector<const TBitmap32*>& Sizes) {
+  std::vector<std::unique_ptr<TBitmap32>> copies;
+  for (const TBitmap32* b : Sizes) {
+    if (!b || b->Empty()) continue;
+    auto c = std::make_unique<TBitmap32>();
+    c->Assign(const_cast<TBitmap32*>(b));
+    copies.push_back(std::move(c));
+  }
+  FIcon = std::move(copies);
+  ApplyIcon();
+}
+
+// Before a window system is installed there is no one to tell; Initialize tells it later.
+void TApplication::ApplyIcon() const {
+  if (WinSysInstalled()) SetApplicationIcon(GetIcon());
+}
 
 bool TApplication::ProcessMessage(MSG& Msg) {
   if (Msg.message == WM_QUIT) {

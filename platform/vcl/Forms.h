@@ -18,6 +18,8 @@
 
 namespace kw {
 
+class TBitmap32;
+
 class TTimer;
 
 class TScrollingWinControl : public TWinControl {
@@ -272,7 +274,8 @@ class TApplication : public TComponent {
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
 
-  // Gives the default window frame its caption text through the canvas.
+  // Gives the default window frame its caption text through the canvas, and hands the
+  // application's icon to the window system.
   void Initialize();
   // Creates a form owned by the application; the first one becomes the main form.
   template <typename T>
@@ -294,6 +297,11 @@ class TApplication : public TComponent {
   void SetMainForm(TCustomForm* Value) { FMainForm = Value; }
   const std::string& GetTitle() const { return FTitle; }
   void SetTitle(const std::string& Value) { FTitle = Value; }
+  // The icon desktops show for the application's windows, one bitmap per size; the toolkit's
+  // own mark until set. Setting it (copies are kept) hands it to the window system at once;
+  // an empty list brings the toolkit's mark back.
+  std::vector<const TBitmap32*> GetIcon() const;
+  void SetIcon(const std::vector<const TBitmap32*>& Sizes);
 
   const TMessageEvent& GetOnMessage() const { return FOnMessage; }
   void SetOnMessage(TMessageEvent Value) { FOnMessage = std::move(Value); }
@@ -328,9 +336,12 @@ class TApplication : public TComponent {
   void StartHintTimer(int Interval, int Kind);
   void StopHintTimer();
 
+  void ApplyIcon() const;
+
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   std::string FTitle;
+  std::vector<std::unique_ptr<TBitmap32>> FIcon;  // empty: the toolkit's mark
   TMessageEvent FOnMessage;
   TIdleEvent FOnIdle;
   TShowHintEvent FOnShowHint;

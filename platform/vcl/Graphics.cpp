@@ -462,6 +462,39 @@ TColor TCanvas::GetPixel(int X, int Y) const {
   return static_cast<TColor>(CLR_INVALID);
 }
 
+namespace {
+
+// Calls Dot(X, Y) for the dots of R's outline; (X + Y) even, so abutting frames line up.
+template <typename F>
+void ForEachFocusDot(const TRect& R, F&& Dot) {
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return;
+  auto dot = [&](int X, int Y) {
+    if (((X + Y) & 1) == 0) Dot(X, Y);
+  };
+  for (int x = R.Left; x < R.Right; ++x) {
+    dot(x, R.Top);
+    if (R.Bottom - 1 > R.Top) dot(x, R.Bottom - 1);
+  }
+  for (int y = R.Top + 1; y < R.Bottom - 1; ++y) {
+    dot(R.Left, y);
+    if (R.Right - 1 > R.Left) dot(R.Right - 1, y);
+  }
+}
+
+}  // namespace
+
+void DrawFocusCue(TBitmap32& B, const TRect& R) {
+  ForEachFocusDot(R, [&](int X, int Y) {
+    if (X >= 0 && Y >= 0 && X < B.GetWidth() && Y < B.GetHeight()) B.SetPixel(X, Y, kFocusCueColor);
+  });
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+  const TColor c =
+      TColor(((kFocusCueColor & 0xFF) << 16) | (kFocusCueColor & 0xFF00) | ((kFocusCueColor >> 16) & 0xFF));
+  ForEachFocusDot(R, [&](int X, int Y) { SetPixel(X, Y, c); });
+}
+
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
   TTarget t;
   if (Target(t)) {

@@ -111,6 +111,8 @@ class TCanvas : public TPersistent {
 
   TColor GetPixel(int X, int Y) const;
   void SetPixel(int X, int Y, TColor Color);
+  // The keyboard focus rectangle (see DrawFocusCue) on R's outline.
+  void DrawFocusRect(const TRect& R);
   // The area drawing reaches, in canvas coordinates.
   TRect GetClipRect() const;
 
@@ -220,5 +222,10 @@ class TPicture : public TPersistent {
 
 // A platform colour (system colours resolved) as an opaque pixel.
 TColor32 ColorToPixel(TColor Color);
+
+// The keyboard focus rectangle: every other pixel of R's outline in the accent colour, so it
+// reads as dotted on light faces and never blurs.
+constexpr TColor32 kFocusCueColor = 0xFF2F6FED;
+void DrawFocusCue(TBitmap32& B, const TRect& R);
 
 }  // namespace kw

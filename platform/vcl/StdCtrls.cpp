@@ -230,10 +230,7 @@ void TButton::Paint() {
   TRect tr = r;
   if (FDown) tr.Offset(1, 1);
   c->TextRect(tr, FText, kDtCenter | kDtVCenter | kDtSingleLine);
-  if (Focused()) {
-    c->GetBrush()->SetColor(clHighlight);
-    c->FrameRect(r.Inflated(-3, -3));
-  }
+  if (ShowsFocusCue()) c->DrawFocusRect(r.Inflated(-3, -3));
 }
 
 // ---- TCheckBox ----------------------------------------------------------------------------
@@ -272,6 +269,8 @@ void TCheckBox::Dispatch(TMessage& M) {
   }
   if (M.Msg == WM_LBUTTONDOWN && CanFocus() && !Focused()) SetFocus();
   TCustomControl::Dispatch(M);
+  // The focus cue comes and goes with the focus.
+  if (M.Msg == WM_SETFOCUS || M.Msg == WM_KILLFOCUS) Invalidate();
 }
 
 void TCheckBox::KeyDown(WORD& Key, TShiftState Shift) {
@@ -303,6 +302,7 @@ void TCheckBox::Paint() {
   c->GetBrush()->SetStyle(bsClear);
   TRect tr{box + 4, 0, r.Right, r.Bottom};
   c->TextRect(tr, FText, kDtVCenter | kDtSingleLine);
+  if (ShowsFocusCue()) c->DrawFocusRect({box + 2, 0, std::min(r.Right, tr.Left + c->TextWidth(FText) + 2), r.Bottom});
 }
 
 // ---- TEdit --------------------------------------------------------------------------------

@@ -448,6 +448,36 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       if (W == WPARAM(VK_F4) && (GetKeyState(VK_MENU) & 0x8000) && !w->Parent)
         return SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    case WM_CHANGEUISTATE: {
+      // A child passes the request up; the top-level window decides and tells its tree.
+      if (w->Parent) return SendMessage(w->Parent, WM_CHANGEUISTATE, W, L);
+      const WORD action = LOWORD(W), flags = HIWORD(W) & (UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE);
+      WORD next = w->UIState;
+      if (action == UIS_SET)
+        next |= flags;
+      else if (action == UIS_CLEAR)
+        next &= WORD(~flags);
+      if (next != w->UIState) SendMessage(Wnd, WM_UPDATEUISTATE, W, L);
+      return 0;
+    }
+    case WM_UPDATEUISTATE: {
+      const WORD action = LOWORD(W), flags = HIWORD(W) & (UISF_HIDEFOCUS | UISF_HIDEACCEL | UISF_ACTIVE);
+      if (!w->Parent) {
+        if (action == UIS_SET)
+          w->UIState |= flags;
+        else if (action == UIS_CLEAR)
+          w->UIState &= WORD(~flags);
+      }
+      // A copy: a child's handler may create or destroy siblings.
+      const std::vector<HWND> children = w->Children;
+      for (HWND c : children)
+        if (s.Find(c)) SendMessage(c, WM_UPDATEUISTATE, W, L);
+      return 0;
+    }
+    case WM_QUERYUISTATE: {
+      const TWindowRec* root = s.Find(GetAncestor(Wnd, GA_ROOT));
+      return root ? LRESULT(root->UIState) : LRESULT(w->UIState);
+    }
     case WM_CLOSE: DestroyWindow(Wnd); return 0;
     case WM_QUERYOPEN: return TRUE;
     case WM_SETTEXT:

@@ -428,6 +428,38 @@ BOOL WaitMessage() {
 
 BOOL TranslateMessage(const MSG&) { return FALSE; }  // characters arrive as text input already
 
+namespace {
+
+// Focus and accelerator cues show once the keyboard navigates (Tab, arrows, Alt) and hide
+// again at the next mouse press, per top-level window; before the input is handled, so the
+// control it focuses paints with the right cues.
+void NoteInputForUiState(const MSG& Msg) {
+  WORD action = 0, flags = 0;
+  switch (Msg.message) {
+    case WM_KEYDOWN:
+      if (Msg.wParam == WPARAM(VK_TAB) || (Msg.wParam >= WPARAM(VK_LEFT) && Msg.wParam <= WPARAM(VK_DOWN)))
+        action = UIS_CLEAR, flags = UISF_HIDEFOCUS;
+      break;
+    case WM_SYSKEYDOWN: action = UIS_CLEAR, flags = UISF_HIDEFOCUS | UISF_HIDEACCEL; break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN: action = UIS_SET, flags = UISF_HIDEFOCUS | UISF_HIDEACCEL; break;
+    default: return;
+  }
+  if (!action) return;
+  const HWND root = GetAncestor(Msg.hwnd, GA_ROOT);
+  const TWindowRec* r = S().Find(root);
+  if (!r) return;
+  const bool hidden = (r->UIState & flags) == flags, shown = (r->UIState & flags) == 0;
+  if ((action == UIS_SET && hidden) || (action == UIS_CLEAR && shown)) return;
+  SendMessage(Msg.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(action, flags), 0);
+}
+
+}  // namespace
+
 LRESULT DispatchMessage(const MSG& Msg) {
   auto& s = S();
   if (Msg.message == WM_TIMER) {
@@ -443,6 +475,7 @@ LRESULT DispatchMessage(const MSG& Msg) {
     }
   }
   if (!Msg.hwnd || !s.Find(Msg.hwnd)) return 0;
+  NoteInputForUiState(Msg);
   LRESULT r = Deliver(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
   if (Msg.message == WM_PAINT) {
     // A procedure that did not validate would be asked again forever.

@@ -71,6 +71,8 @@ struct TWindowRec {
   TPoint HoverAnchor;
   int Dpi = 0;  // DPI of the monitor a top-level window was last on
   TWindowKind Kind = wkDefault;
+  // Keyboard cues of a top-level window's tree (UISF_*): hidden until the keyboard is used.
+  WORD UIState = UISF_HIDEFOCUS | UISF_HIDEACCEL;
 };
 
 struct TTimerRec {

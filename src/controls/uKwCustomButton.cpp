@@ -422,12 +422,18 @@ void TKwSkinCustomButton::WndProc(TMessage& M) {
   }
 }
 
+void TKwSkinCustomButton::DrawFocusFrame(TBitmap32* B) {
+  if (!B || !HandleAllocated() || !Focused() || (!FShowFocusFrame && !ShowsFocusCue())) return;
+  DrawFocusCue(*B, TRect(1, 1, GetWidth() - 1, GetHeight() - 1));
+}
+
 void TKwSkinCustomButton::FocusChanged(TControl* Sender) {
   auto* btn = dynamic_cast<TKwSkinCustomButton*>(Sender);
   FActive = btn ? btn == this : FDefault;
   const bool wasFocused = FIsFocused;
   FIsFocused = Sender == this;
-  if (FShowFocusFrame && wasFocused != FIsFocused) Invalidate();
+  // The focus cue may come or go with the focus even without ShowFocusFrame.
+  if (wasFocused != FIsFocused) Invalidate();
   if (!FCanFocused || !FDefault) return;
   if (btn && btn != this && FMouseIn) {
     FMouseIn = false;

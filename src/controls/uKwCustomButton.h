@@ -133,7 +133,9 @@ class TKwSkinCustomButton : public TKwSkinCustomControl {
   virtual void TurnSiblingsOff();
   virtual void DrawDropdownMenu(TBitmap32* Buffer);
   virtual void DrawLayers(TBitmap32* Buffer);
-  virtual void DrawFocusFrame(TBitmap32* Buffer) { (void)Buffer; }
+  // The focus rectangle inside the edge: after keyboard navigation, or always with
+  // ShowFocusFrame.
+  virtual void DrawFocusFrame(TBitmap32* Buffer);
   void DoCustomPaint(TBitmap32* Buffer);
   void ResetDropdownMenuRect();
 

@@ -1,5 +1,6 @@
 #include "src/controls/uKwSkinCheckBox.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/classes/ColorNames.h"
@@ -55,6 +56,15 @@ void DrawCheckRadio(TKwSkinCustomControl* Control, TBitmap32* B, const TKwResID&
   if (Light.GetActive()) DrawEffectText(*B, font, cap, text, flags, Light.GetColor(), Light.GetBlurRadius());
   const TColor ink = Control->GetEnabled() ? ColorToRGB(font.GetColor()) : kDisabledCaption;
   CanvasDrawText(B, font, text, cap, flags, Color32(ink), std::nullopt);
+  if (Control->ShowsFocusCue()) {
+    // Around the caption, one pixel clear of the text.
+    const TSize ext = CanvasTextExtent(font, text);
+    const int top = std::max(0, (H - ext.cy) / 2 - 1), bottom = std::min(H, top + ext.cy + 2);
+    const int w = std::min(cap.Width(), ext.cx + 4);
+    const TRect r =
+        RightToLeft ? TRect(cap.Right - w, top, cap.Right, bottom) : TRect(cap.Left - 2, top, cap.Left - 2 + w, bottom);
+    DrawFocusCue(*B, r);
+  }
 }
 
 // ---- TKwSkinCheckBox --------------------------------------------------------------------------

@@ -11,28 +11,6 @@
 
 namespace kw {
 
-namespace {
-
-// The focus rectangle: every other pixel of R's outline inverted, so it shows on any face.
-void DrawDottedFocusFrame(TBitmap32& B, const TRect& R) {
-  auto dot = [&](int X, int Y) {
-    if (X < 0 || Y < 0 || X >= B.GetWidth() || Y >= B.GetHeight() || ((X + Y) & 1)) return;
-    const TColor32 c = B.GetPixel(X, Y);
-    B.SetPixel(X, Y, (c & 0xFF000000) | (~c & 0x00FFFFFF));
-  };
-  if (R.Right <= R.Left || R.Bottom <= R.Top) return;
-  for (int x = R.Left; x < R.Right; ++x) {
-    dot(x, R.Top);
-    if (R.Bottom - 1 > R.Top) dot(x, R.Bottom - 1);
-  }
-  for (int y = R.Top + 1; y < R.Bottom - 1; ++y) {
-    dot(R.Left, y);
-    if (R.Right - 1 > R.Left) dot(R.Right - 1, y);
-  }
-}
-
-}  // namespace
-
 TColor ColorButtonStateColor(bool Enabled, bool Hot, bool Down, TColor Normal, TColor HotColor, TColor Pressed) {
   if (!Enabled) return TColor(0xD3D3D3);
   if (Hot) return HotColor;
@@ -175,11 +153,6 @@ void TKwSkinCustomColorButton::DrawContent(TBitmap32* B, bool WithDropdown) {
     T.Right -= GetDropdownMenuRect().Width();
     DrawCaption(B, T, hot || down, TColor(0x8C8C8C));
   }
-}
-
-void TKwSkinCustomColorButton::DrawFocusFrame(TBitmap32* B) {
-  if (!GetShowFocusFrame() || !HandleAllocated() || !Focused()) return;
-  DrawDottedFocusFrame(*B, TRect(1, 1, GetWidth() - 1, GetHeight() - 1));
 }
 
 // ---- streaming ---------------------------------------------------------------------------

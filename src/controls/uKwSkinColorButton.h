@@ -69,7 +69,6 @@ class TKwSkinCustomColorButton : public TKwSkinCustomButton {
  protected:
   void CreateHandle() override;
   void DrawBody(TBitmap32* Buffer) override;
-  void DrawFocusFrame(TBitmap32* Buffer) override;
   // Pressed offset, icon, the drop-down arrow when WithDropdown, and the caption, over a
   // painted face.
   void DrawContent(TBitmap32* Buffer, bool WithDropdown);

@@ -177,6 +177,7 @@ void TKwSkinCustomCornerButton::DrawBody(TBitmap32* B) {
                             GetDPIScaledPixels(this, FBorderWidth), GetDPIScaledPixels(this, GetRoundSize())});
   DrawContent(B, false);
   DrawDesignFrame(B);
+  DrawFocusFrame(B);
 }
 
 // ---- streaming ---------------------------------------------------------------------------

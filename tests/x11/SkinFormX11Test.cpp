@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "drivers/x11/X11Driver.h"
+#include "platform/gfx/Bitmap32.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -198,6 +200,64 @@ TEST_P(SkinFormX11, CaptionButtonsMaximizeAndClose) {
   EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(h) && ShownAt(h, normal); })) << "restore button";
   click(close);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(h) && !XRect(h); })) << "close button";
+  delete f;
+}
+
+// The sizes in a _NET_WM_ICON value, and the pixel at (X, Y) of the icon of size Size.
+struct TIconProp {
+  std::vector<unsigned long> Longs;
+  std::vector<int> Sizes() const {
+    std::vector<int> v;
+    for (std::size_t i = 0; i + 1 < Longs.size(); i += 2 + Longs[i] * Longs[i + 1]) v.push_back(int(Longs[i]));
+    return v;
+  }
+  std::uint32_t Pixel(int Size, int X, int Y) const {
+    for (std::size_t i = 0; i + 1 < Longs.size(); i += 2 + Longs[i] * Longs[i + 1])
+      if (int(Longs[i]) == Size) return std::uint32_t(Longs[i + 2 + std::size_t(Y * Size + X)] & 0xFFFFFFFFu);
+    return 0;
+  }
+};
+
+TEST_P(SkinFormX11, FormCarriesTheApplicationIcon) {
+  GetApplication()->Initialize();
+  auto* f = new TForm(GetApplication());
+  f->SetBounds(100, 100, 300, 200);
+  new TKwSkinForm(f);
+  f->Show();
+  const HWND h = f->GetHandle();
+  ASSERT_TRUE(PumpUntil([&] { return XRect(h).has_value(); }));
+  auto icon = [&] {
+    TIconProp p;
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Drv->Sync();
+    if (XGetWindowProperty(Peer, Drv->XWindowOf(h), XInternAtom(Peer, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+        data && format == 32)
+      p.Longs.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + n);
+    if (data) XFree(data);
+    return p;
+  };
+  // The toolkit's mark: a transparent corner around an opaque tile in the accent's blues.
+  auto mark = icon();
+  EXPECT_EQ(mark.Sizes(), (std::vector<int>{16, 32, 48}));
+  EXPECT_EQ(mark.Pixel(32, 0, 0) >> 24, 0u);
+  const std::uint32_t tile = mark.Pixel(32, 4, 16);
+  EXPECT_EQ(tile >> 24, 0xFFu);
+  EXPECT_GT(tile & 0xFF, (tile >> 16) & 0xFF) << "blue over red";
+
+  // The application's own icon replaces it on the windows already shown; an empty list
+  // brings the mark back.
+  TBitmap32 own(24, 24);
+  own.Clear(0xFF336699);
+  GetApplication()->SetIcon({&own});
+  auto set = icon();
+  EXPECT_EQ(set.Sizes(), (std::vector<int>{24}));
+  EXPECT_EQ(set.Pixel(24, 5, 5), 0xFF336699u);
+  GetApplication()->SetIcon({});
+  EXPECT_EQ(icon().Sizes(), (std::vector<int>{16, 32, 48}));
   delete f;
 }
 
