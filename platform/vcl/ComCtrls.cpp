@@ -4,6 +4,7 @@
 
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/Math.h"
 #include "platform/text/DrawText.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
@@ -158,7 +159,15 @@ void TPageControl::SetActivePage(TTabSheet* Value) {
     Value->BringToFront();
     Value->SetVisible(true);
   }
-  if (old) old->SetVisible(false);
+  if (old) {
+    // The focus does not stay on a page going out of sight: the page control takes it.
+    bool focusInside = false;
+    if (old->HandleAllocated())
+      for (TWinControl* c = FindControl(GetFocus()); c; c = c->GetParent())
+        if (c == old) focusInside = true;
+    if (focusInside && CanFocus()) SetFocus();
+    old->SetVisible(false);
+  }
   FLayoutValid = false;
   Invalidate();
 }
@@ -334,7 +343,7 @@ void TPageControl::LayoutTabs() {
     int rowLen = 0;
     for (int i = lines[l].first; i < lines[l].second; ++i) rowLen += horz ? sizes[i].cx : sizes[i].cy;
     // Lines of a multi-line control fill the line unless ragged.
-    const bool stretch = FMultiLine && !FRaggedRight && nLines > 1 && FItemWidth == 0;
+    const bool stretch = FMultiLine && !FRaggedRight && nLines > 1;
     const int extra = stretch ? std::max(0, lineLength - rowLen) : 0;
     const int count = lines[l].second - lines[l].first;
     int along = kBandMargin;
@@ -382,6 +391,18 @@ TRect TPageControl::GetDisplayRect() {
 }
 
 void TPageControl::AdjustClientRect(TRect& Rect) { Rect = GetDisplayRect(); }
+
+void TPageControl::ScaleControlsForDpi(int NewPPI) {
+  const int old = FCurrentPPI;
+  if (old > 0 && old != NewPPI) {
+    FTabWidth = MulDiv(FTabWidth, NewPPI, old);
+    FTabHeight = MulDiv(FTabHeight, NewPPI, old);
+    FItemWidth = MulDiv(FItemWidth, NewPPI, old);
+    FItemHeight = MulDiv(FItemHeight, NewPPI, old);
+  }
+  TCustomControl::ScaleControlsForDpi(NewPPI);
+  TabsChanged();
+}
 
 void TPageControl::LayoutPages() {
   if (IsLoading()) return;
@@ -504,23 +525,22 @@ void TPageControl::Dispatch(TMessage& M) {
       return;
     }
     case WM_GETDLGCODE: M.Result = DLGC_WANTARROWS; return;
-    case CM_DIALOGKEY:
+    case CM_DIALOGKEY: {
       // Ctrl+Tab pages through from anywhere inside the control.
-      if (M.WParam == VK_TAB && (GetKeyState(VK_CONTROL) < 0) && FEnabled) {
-        if (HandleAllocated()) {
-          HWND f = GetFocus();
-          bool inside = false;
-          for (TWinControl* c = FindControl(f); c; c = c->GetParent())
-            if (c == this) inside = true;
-          if (inside) {
-            SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
-            M.Result = 1;
-            return;
-          }
+      const TShiftState shift = TShiftState::FromBits(static_cast<std::uint64_t>(M.LParam));
+      if (M.WParam == VK_TAB && shift.Contains(ssCtrl) && FEnabled && HandleAllocated()) {
+        bool inside = false;
+        for (TWinControl* c = FindControl(GetFocus()); c; c = c->GetParent())
+          if (c == this) inside = true;
+        if (inside) {
+          SelectNextPage(!shift.Contains(ssShift));
+          M.Result = 1;
+          return;
         }
       }
       TCustomControl::Dispatch(M);
       return;
+    }
     case CM_FONTCHANGED:
       TCustomControl::Dispatch(M);
       TabsChanged();
@@ -808,6 +828,17 @@ void THeaderControl::SectionsChanged() {
     if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
   FOrder = std::move(order);
   Invalidate();
+}
+
+void THeaderControl::ScaleControlsForDpi(int NewPPI) {
+  const int old = FCurrentPPI;
+  if (old > 0 && old != NewPPI)
+    for (int i = 0; i < FSections->GetCount(); ++i) {
+      THeaderSection* s = FSections->GetItem(i);
+      s->SetMinWidth(MulDiv(s->GetMinWidth(), NewPPI, old));
+      s->SetWidth(MulDiv(s->GetWidth(), NewPPI, old));
+    }
+  TCustomControl::ScaleControlsForDpi(NewPPI);
 }
 
 void THeaderControl::SetOrder(const std::vector<int>& Value) {

@@ -136,6 +136,7 @@ class TPageControl : public TCustomControl {
 
   void Dispatch(TMessage& Message) override;
   void AdjustClientRect(TRect& Rect) override;
+  void ScaleControlsForDpi(int NewPPI) override;
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
  protected:
@@ -283,6 +284,7 @@ class THeaderControl : public TCustomControl {
   void SetOnDrawSection(TDrawSectionEvent Value) { FOnDrawSection = std::move(Value); }
 
   void SectionsChanged();
+  void ScaleControlsForDpi(int NewPPI) override;
   // Horizontal offset of the sections (the content under them scrolled sideways).
   int GetOffsetX() const { return FOffsetX; }
   void SetOffsetX(int Value);

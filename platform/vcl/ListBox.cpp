@@ -4,6 +4,7 @@
 
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/Math.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/text/DrawText.h"
@@ -421,6 +422,17 @@ void TCustomListBox::FontChanged() {
   TCustomControl::FontChanged();
   FFontItemHeight = 0;
   if (FStyle == lbStandard) ItemsChanged();
+}
+
+void TCustomListBox::ScaleControlsForDpi(int NewPPI) {
+  const int old = FCurrentPPI;
+  if (old > 0 && old != NewPPI) {
+    FItemHeight = std::max(1, MulDiv(FItemHeight, NewPPI, old));
+    for (auto& it : FItems->FItems) it.Height = std::max(1, MulDiv(it.Height, NewPPI, old));
+  }
+  TCustomControl::ScaleControlsForDpi(NewPPI);
+  FFontItemHeight = 0;
+  ItemsChanged();
 }
 
 void TCustomListBox::UpdateScrollInfo() {

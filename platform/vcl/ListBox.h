@@ -121,6 +121,7 @@ class TCustomListBox : public TCustomControl {
   void SetOnScrollInfoChange(TNotifyEvent Value) { FOnScrollInfoChange = std::move(Value); }
 
   void Dispatch(TMessage& Message) override;
+  void ScaleControlsForDpi(int NewPPI) override;
 
  protected:
   friend class TListBoxStrings;

@@ -5,6 +5,7 @@
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/FormStreams.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/Math.h"
 #include "platform/text/DrawText.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Input.h"
@@ -669,6 +670,18 @@ void TListView::Scroll(int DX, int DY) {
     case vsList: SetScroll(FScrollX + DX / ListColumnWidth(), 0); break;
     default: SetScroll(0, FScrollY + DY); break;
   }
+}
+
+void TListView::ScaleControlsForDpi(int NewPPI) {
+  const int old = FCurrentPPI;
+  // The header (a child) is scaled with the other children; the columns follow.
+  TCustomControl::ScaleControlsForDpi(NewPPI);
+  if (old > 0 && old != NewPPI)
+    for (int i = 0; i < FColumns->GetCount(); ++i) {
+      TListColumn* c = FColumns->GetItem(i);
+      c->SetWidth(MulDiv(c->GetWidth(), NewPPI, old));
+    }
+  ItemsChanged();
 }
 
 void TListView::ItemsChanged() {

@@ -245,6 +245,7 @@ class TListView : public TCustomControl {
   void SetOnScrollInfoChange(TNotifyEvent V) { FOnScrollInfoChange = std::move(V); }
 
   void Dispatch(TMessage& Message) override;
+  void ScaleControlsForDpi(int NewPPI) override;
   void ItemsChanged();
   void ColumnsChanged();
   void HeaderResized();

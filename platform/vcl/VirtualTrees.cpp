@@ -6,6 +6,7 @@
 
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
+#include "platform/rtl/Math.h"
 #include "platform/text/DrawText.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Input.h"
@@ -289,19 +290,23 @@ PVirtualNode TBaseVirtualTree::MakeNode(PVirtualNode Parent) {
     if (initial.Contains(vsHasChildren)) n->States += vsHasChildren;
     if (initial.Contains(vsDisabled)) n->States += vsDisabled;
   }
-  AdjustTotalHeight(Parent, n->TotalHeight);
+  ChildHeightChanged(Parent, n->TotalHeight);
   return n;
 }
 
 void TBaseVirtualTree::AdjustTotalHeight(PVirtualNode Node, int Delta) {
-  // A node adds to its parent only while visible, and the parent passes it on only while
-  // expanded; the root takes everything.
-  for (PVirtualNode n = Node; n && Delta != 0; n = n->Parent) {
-    if (n != FRoot && n != Node && !n->States.Contains(vsExpanded)) return;
-    n->TotalHeight += Delta;
-    if (n != FRoot && !n->States.Contains(vsVisible)) return;
-    if (n->Parent && n->Parent != FRoot && !n->Parent->States.Contains(vsExpanded)) return;
+  // Node's own total changes; each parent passes it on while the node shows in it (visible,
+  // and the parent expanded), up to the root, which takes everything.
+  Node->TotalHeight += Delta;
+  for (PVirtualNode n = Node; n != FRoot && n->States.Contains(vsVisible); n = n->Parent) {
+    PVirtualNode p = n->Parent;
+    if (p != FRoot && !p->States.Contains(vsExpanded)) return;
+    p->TotalHeight += Delta;
   }
+}
+
+void TBaseVirtualTree::ChildHeightChanged(PVirtualNode Parent, int Delta) {
+  if (Parent == FRoot || Parent->States.Contains(vsExpanded)) AdjustTotalHeight(Parent, Delta);
 }
 
 void TBaseVirtualTree::FreeNode(PVirtualNode Node) {
@@ -360,7 +365,7 @@ PVirtualNode TBaseVirtualTree::AddChild(PVirtualNode Parent, const void* UserDat
 void TBaseVirtualTree::DeleteNode(PVirtualNode Node) {
   if (!Node || Node == FRoot) return;
   PVirtualNode p = Node->Parent;
-  if (Node->States.Contains(vsVisible)) AdjustTotalHeight(p, -Node->TotalHeight);
+  if (Node->States.Contains(vsVisible)) ChildHeightChanged(p, -Node->TotalHeight);
   // Unlink, then renumber the siblings after it.
   if (Node->PrevSibling)
     Node->PrevSibling->NextSibling = Node->NextSibling;
@@ -532,9 +537,9 @@ void TBaseVirtualTree::SetIsVisible(PVirtualNode Node, bool Value) {
   if (!Node || Node == FRoot || Node->States.Contains(vsVisible) == Value) return;
   if (Value) {
     Node->States += vsVisible;
-    AdjustTotalHeight(Node->Parent, Node->TotalHeight);
+    ChildHeightChanged(Node->Parent, Node->TotalHeight);
   } else {
-    AdjustTotalHeight(Node->Parent, -Node->TotalHeight);
+    ChildHeightChanged(Node->Parent, -Node->TotalHeight);
     Node->States -= vsVisible;
   }
   InvalidateCache();
@@ -609,8 +614,7 @@ void TBaseVirtualTree::SetNodeHeight(PVirtualNode Node, int Value) {
   if (Node->NodeHeight == Value) return;
   const int d = Value - Node->NodeHeight;
   Node->NodeHeight = Value;
-  Node->TotalHeight += d;
-  if (Node->States.Contains(vsVisible)) AdjustTotalHeight(Node->Parent, d);
+  AdjustTotalHeight(Node, d);
   InvalidateCache();
   Changed();
 }
@@ -642,6 +646,29 @@ void TBaseVirtualTree::SetTextMargin(int Value) {
   if (FTextMargin == Value || Value < 0) return;
   FTextMargin = Value;
   Invalidate();
+}
+
+void TBaseVirtualTree::ScaleControlsForDpi(int NewPPI) {
+  const int old = FCurrentPPI;
+  if (old > 0 && old != NewPPI) {
+    BeginUpdate();
+    auto scale = [&](int V) { return MulDiv(V, NewPPI, old); };
+    for (PVirtualNode n = GetFirst(); n; n = GetNext(n))
+      if (n->NodeHeight != FDefaultNodeHeight) SetNodeHeight(n, scale(n->NodeHeight));
+    SetDefaultNodeHeight(scale(FDefaultNodeHeight));
+    FIndent = scale(FIndent);
+    FMargin = scale(FMargin);
+    FTextMargin = scale(FTextMargin);
+    FHeader->SetHeight(scale(FHeader->GetHeight()));
+    FHeader->GetFont()->ChangeScale(NewPPI, old);
+    auto* cols = FHeader->GetColumns();
+    for (int i = 0; i < cols->GetCount(); ++i) {
+      cols->GetItem(i)->SetMinWidth(scale(cols->GetItem(i)->GetMinWidth()));
+      cols->GetItem(i)->SetWidth(scale(cols->GetItem(i)->GetWidth()));
+    }
+    EndUpdate();
+  }
+  TCustomControl::ScaleControlsForDpi(NewPPI);
 }
 
 void TBaseVirtualTree::SetBorderStyle(TBorderStyle Value) {

@@ -570,6 +570,7 @@ class TBaseVirtualTree : public TCustomControl {
   void SetOnScrollInfoChange(TNotifyEvent V) { FOnScrollInfoChange = std::move(V); }
 
   void Dispatch(TMessage& Message) override;
+  void ScaleControlsForDpi(int NewPPI) override;
   // Structure, visibility or height changed: the rows are recounted on next use.
   void InvalidateCache();
   void HeaderChanged();
@@ -620,6 +621,8 @@ class TBaseVirtualTree : public TCustomControl {
   void SumUpCheck(PVirtualNode Node);
   // Adds Delta to Node's total height and to every ancestor it shows in.
   void AdjustTotalHeight(PVirtualNode Node, int Delta);
+  // A child of Parent grew or shrank by Delta (counts only while Parent is expanded).
+  void ChildHeightChanged(PVirtualNode Parent, int Delta);
   int ClampOffsetY(int Value);
   int ClampOffsetX(int Value);
   int ContentWidth();
