@@ -183,8 +183,9 @@ KW_GALLERY_PAGE(platformlists) {
   side->SetActivePageIndex(1);
   auto* hint = new TLabel(form.get());
   hint->SetParent(side->GetActivePage());
-  hint->SetBounds(12, 12, 220, 60);
+  hint->SetAutoSize(false);
   hint->SetWordWrap(true);
+  hint->SetBounds(12, 12, 220, 60);
   hint->SetCaption("Screen resolution, scaling and the night light schedule.");
 
   if (Ctx.PPI != 96) {

@@ -1160,7 +1160,9 @@ void TBaseVirtualTree::PrepareCellCanvas(TCanvas* C, PVirtualNode Node, bool Sel
   C->GetFont()->Assign(FFont.get());
   if (!FEnabled || Node->States.Contains(vsDisabled))
     C->GetFont()->SetColor(FColors->GetDisabledColor());
-  else if (Selected && (Focused() || !FOptions->GetPaintOptions().Contains(toHideSelection)))
+  else if (Selected && Focused())
+    // The selection text colour goes with the focused selection colour; an unfocused
+    // selection keeps the normal text on its lighter fill.
     C->GetFont()->SetColor(FColors->GetSelectionTextColor());
   C->GetBrush()->SetStyle(bsClear);
 }
@@ -1282,8 +1284,24 @@ void TBaseVirtualTree::Paint() {
       if (cell.Right <= clip.Left || cell.Left >= clip.Right) continue;
       TRect content = cell;
       const bool isMain = col == mainColumn;
+      const int indent = isMain ? LevelIndent(node) : 0;
       if (isMain) {
-        const int indent = LevelIndent(node);
+        content.Left = cell.Left + indent;
+        if (checks && node->CheckType != ctNone) content.Left += kCheckSize + 4;
+      }
+      // The selection first, so that lines, buttons and boxes stay visible on it.
+      if (selected && (fullRow || isMain)) {
+        TRect s = fullRow ? cell : content;
+        C->GetBrush()->SetStyle(bsSolid);
+        C->GetBrush()->SetColor(focused ? FColors->GetFocusedSelectionColor() : FColors->GetUnfocusedSelectionColor());
+        C->FillRect(s);
+        if (!fullRow) {
+          C->GetBrush()->SetColor(focused ? FColors->GetFocusedSelectionBorderColor()
+                                          : FColors->GetUnfocusedSelectionBorderColor());
+          C->FrameRect(s);
+        }
+      }
+      if (isMain) {
         const int level = static_cast<int>(GetNodeLevel(node));
         if (po.Contains(toShowTreeLines) && (level > 0 || po.Contains(toShowRoot))) {
           // Dotted lines: one per ancestor that has a sibling below, and the connector.
@@ -1305,24 +1323,9 @@ void TBaseVirtualTree::Paint() {
         if (po.Contains(toShowButtons) && GetHasChildren(node) && (level > 0 || po.Contains(toShowRoot)))
           DrawButton(C, {cell.Left + indent - FIndent, top, cell.Left + indent, row.Bottom},
                      node->States.Contains(vsExpanded));
-        content.Left = cell.Left + indent;
-        if (checks && node->CheckType != ctNone) {
-          DrawCheck(C, {content.Left, top, content.Left + kCheckSize, row.Bottom}, node->CheckType, node->CheckState,
-                    FEnabled && !node->States.Contains(vsDisabled));
-          content.Left += kCheckSize + 4;
-        }
-      }
-      if (selected && (fullRow || isMain)) {
-        TRect s = fullRow ? cell : content;
-        if (fullRow && isMain && col == order.front()) s.Left = cell.Left;
-        C->GetBrush()->SetStyle(bsSolid);
-        C->GetBrush()->SetColor(focused ? FColors->GetFocusedSelectionColor() : FColors->GetUnfocusedSelectionColor());
-        C->FillRect(s);
-        if (!fullRow) {
-          C->GetBrush()->SetColor(focused ? FColors->GetFocusedSelectionBorderColor()
-                                          : FColors->GetUnfocusedSelectionBorderColor());
-          C->FrameRect(s);
-        }
+        if (checks && node->CheckType != ctNone)
+          DrawCheck(C, {cell.Left + indent, top, cell.Left + indent + kCheckSize, row.Bottom}, node->CheckType,
+                    node->CheckState, FEnabled && !node->States.Contains(vsDisabled));
       }
       if (FOnBeforeCellPaint) FOnBeforeCellPaint(this, C, node, col, cell, content);
       PrepareCellCanvas(C, node, selected && (fullRow || isMain));
