@@ -265,5 +265,20 @@ TEST_F(ListViewTest, FormFileRoundTrip) {
   EXPECT_FALSE(back->GetItems()->GetItem(0)->GetChecked());
 }
 
+// A damaged item list in a form file is refused with a clear error, not a huge allocation.
+TEST_F(ListViewTest, ADamagedItemListIsRefused) {
+  const char* damaged[] = {
+      "('a' 1 2 False -5)",     // a negative sub-item count
+      "('a' 1 2 False 3 'x')",  // fewer sub-items than counted
+      "('a' 'b' 2 False 0)",    // text where the image index belongs
+  };
+  for (const char* d : damaged) {
+    SCOPED_TRACE(d);
+    TListView lv(nullptr);
+    EXPECT_THROW(ReadComponentFromText(std::string("object V: TListView\n  Items.Data = ") + d + "\nend\n", &lv),
+                 EReadError);
+  }
+}
+
 }  // namespace
 }  // namespace kw::test

@@ -266,6 +266,20 @@ TEST_F(VirtualTreeTest, KeyboardWalksTheTree) {
   }
 }
 
+// Collapsing a branch that holds the focus leaves the focus on a row that still shows.
+TEST_F(VirtualTreeTest, CollapsingHandsTheFocusToTheCollapsedNode) {
+  TVirtualStringTree* t = MakeTree(2);
+  PVirtualNode a = t->GetFirst();
+  t->SetChildCount(a, 2);
+  t->SetChildCount(a->LastChild, 1);
+  t->FullExpand();
+  PVirtualNode deep = a->LastChild->FirstChild;
+  t->SetFocusedNode(deep);
+  t->SetExpanded(a, false);
+  EXPECT_EQ(t->GetFocusedNode(), a);
+  EXPECT_EQ(t->GetNodeTop(deep), -1);
+}
+
 // Changes between BeginUpdate and EndUpdate store the scroll information once.
 TEST_F(VirtualTreeTest, UpdatesReportTheScrollInformationOnce) {
   TVirtualStringTree* t = MakeTree(0);
