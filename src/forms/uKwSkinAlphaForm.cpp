@@ -70,13 +70,15 @@ HWND TKwSkinAlphaForm::Wnd() const {
   return f && f->HandleAllocated() && !f->GetComponentState().Contains(csDestroying) ? f->GetHandle() : nullptr;
 }
 
-void TKwSkinAlphaForm::MakeLayered() {
+bool TKwSkinAlphaForm::MakeLayered() {
   HWND h = Wnd();
-  if (!h) return;
-  const LONG_PTR ex = GetWindowLongPtr(h, GWL_EXSTYLE);
-  if (!(ex & WS_EX_LAYERED)) SetWindowLongPtr(h, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+  if (!h) return false;
   const LONG_PTR st = GetWindowLongPtr(h, GWL_STYLE);
   if (st & WS_SYSMENU) SetWindowLongPtr(h, GWL_STYLE, st & ~LONG_PTR(WS_SYSMENU));
+  const LONG_PTR ex = GetWindowLongPtr(h, GWL_EXSTYLE);
+  if (ex & WS_EX_LAYERED) return false;
+  SetWindowLongPtr(h, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+  return true;
 }
 
 void TKwSkinAlphaForm::SetBackground(const TKwResID& Value) {
@@ -187,9 +189,10 @@ void TKwSkinAlphaForm::NewWndProc(TMessage& M) {
     if (FComposeQueued) DrawSelf();
     return;
   }
+  // The form may rewrite its extended style (showing, taskbar options): the window stays
+  // layered, and a window that lost its picture that way gets it again.
+  if (MakeLayered()) Invalidate();
   switch (M.Msg) {
-    case WM_CREATE:
-    case WM_SHOWWINDOW: MakeLayered(); return;
     case WM_SIZE: DrawSelf(); return;
     case WM_NCHITTEST: {
       RECT wr;

@@ -58,7 +58,8 @@ class TKwSkinAlphaForm : public TKwHookWindowProc {
 
  private:
   HWND Wnd() const;
-  void MakeLayered();
+  // Adds the layered style when the window lacks it; true when it had to.
+  bool MakeLayered();
   bool DoNCLButton(bool Down);
   // Composes into Dest (W x H, straight alpha): the picture, then the caption controls.
   bool Compose(TBitmap32& Dest);

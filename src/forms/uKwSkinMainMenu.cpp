@@ -348,12 +348,18 @@ void TKwSkinNCMenuItem::Paint(TBitmap32* Canvas) {
 }
 
 void TKwSkinNCMenuItem::NCMouseMove(const TPoint& CursorPos) {
-  // Hover comes from the shared timer alone, which also runs inside a popup's menu loop.
+  // The shared timer keeps the hover state while a popup's menu loop holds the pointer; the
+  // form's moves set it at once, so that a press right after reaching a button is its own.
   (void)CursorPos;
+  UpdateHover();
 }
 
 void TKwSkinNCMenuItem::DoTimer(TObject* Sender) {
   TKwSkinNCCtrlBase::DoTimer(Sender);
+  UpdateHover();
+}
+
+void TKwSkinNCMenuItem::UpdateHover() {
   if (GetComponentState().Contains(csDesigning) || !FForm || !FForm->HandleAllocated()) return;
   try {
     POINT p;

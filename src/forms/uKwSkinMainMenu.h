@@ -148,6 +148,7 @@ class TKwSkinNCMenuItem : public TKwSkinNCButton {
  private:
   friend class TKwSkinMainMenu;
   bool HasPopupItems() const;
+  void UpdateHover();
   PKwMainMenuData FMenuData;
   TKwSkinMainMenu* FKwSkinMainMenu;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

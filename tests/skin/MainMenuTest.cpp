@@ -2,6 +2,7 @@
 // the open / switch / dismiss flows of their popups on the virtual clock, items without
 // subitems and disabled items, the keyboard walk (Alt+letter, F10, arrows), the hover colour
 // and the settings in a form file.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -235,9 +236,16 @@ TEST_F(MainMenu, KeyboardWalk) {
     F->SetFocus();
     Run();
     for (const TKeyStep& s : c.Keys) {
-      if (s.Alt) Drv.KeyDown(VK_MENU);
-      Drv.KeyPress(s.Key);
-      if (s.Alt) Drv.KeyUp(VK_MENU);
+      if (s.Alt) {
+        // Alt held, the letter's key and its text, as a keyboard delivers them.
+        Drv.KeyDown(VK_MENU);
+        Drv.KeyDown(s.Key);
+        Drv.Text(std::string(1, static_cast<char>(std::tolower(s.Key))));
+        Drv.KeyUp(s.Key);
+        Drv.KeyUp(VK_MENU);
+      } else {
+        Drv.KeyPress(s.Key);
+      }
       Drv.QueueAdvance(40);
     }
     Drv.QueueAdvance(200);

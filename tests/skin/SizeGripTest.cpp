@@ -35,13 +35,18 @@ class SizeGrip : public VclTest {
     Drv.Release();
     Run();
   }
-  // The grip's pixels where its picture goes (1 pixel in from the lower-right corner).
-  TColor32 PicturePixel() {
+  // Whether anything is drawn where the picture goes (8 x 8, 1 pixel in from the lower-right
+  // corner) on top of the grip's background.
+  bool ShowsPicture() {
     auto shot = Drv.SnapshotWindow(F->GetHandle());
-    const TPoint p = Grip->ClientToScreen({16, 16});
     RECT r;
     GetWindowRect(F->GetHandle(), r);
-    return shot->GetPixel(p.X - r.Left, p.Y - r.Top);
+    const TPoint o = Grip->ClientToScreen({0, 0}) - TPoint{r.Left, r.Top};
+    const TColor32 bg = shot->GetPixel(o.X + 2, o.Y + 2);
+    for (int y = 11; y < 19; ++y)
+      for (int x = 11; x < 19; ++x)
+        if (shot->GetPixel(o.X + x, o.Y + y) != bg) return true;
+    return false;
   }
   TForm* F = nullptr;
   TKwSkinSizeGrip* Grip = nullptr;
@@ -55,14 +60,14 @@ TEST_F(SizeGrip, PressSizesFromTheLowerRightCorner) {
 }
 
 TEST_F(SizeGrip, MaximizedFormHasNoGrip) {
-  const TColor32 normal = PicturePixel();
+  EXPECT_TRUE(ShowsPicture());
   ShowWindow(F->GetHandle(), SW_MAXIMIZE);
   Run();
   Grip->SetBounds(F->GetClientWidth() - 20, F->GetClientHeight() - 20, 20, 20);
   Grip->Invalidate();
   Run();
   EXPECT_FALSE(Grip->GetDragged());
-  EXPECT_NE(PicturePixel(), normal) << "the picture is gone";
+  EXPECT_FALSE(ShowsPicture());
   EXPECT_EQ(Grip->GetCursor(), crDefault);
   const TRect before = Bounds();
   DragGrip(-60, -40);
