@@ -429,9 +429,11 @@ void TPopupMenu::Popup(int X, int Y) {
   TMenuItem* chosen = nullptr;
   const std::optional<TRect> anchor = FAnchor;
   FAnchor.reset();
+  const bool selectFirst = FSelectFirst;
+  FSelectFirst = false;
   {
     TMenuLoop loop(this, GetItems());
-    chosen = loop.Run({X, Y}, FAlignment, anchor ? &*anchor : nullptr);
+    chosen = loop.Run({X, Y}, FAlignment, anchor ? &*anchor : nullptr, selectFirst);
   }
   // Something run by the loop (a timer, a message) may have freed the menu.
   if (!*alive) return;
@@ -1010,10 +1012,16 @@ void TMenuLoop::HandleKey(WORD Key) {
     case VK_HOME: Select(level, step(-1, 1), false); break;
     case VK_END: Select(level, step(n, -1), false); break;
     case VK_RIGHT:
-      if (l.Selected >= 0 && l.Items[l.Selected]->GetCount() > 0) OpenSubmenu(level, true);
+      if (l.Selected >= 0 && l.Items[l.Selected]->GetCount() > 0)
+        OpenSubmenu(level, true);
+      else
+        Walk(1);
       break;
     case VK_LEFT:
-      if (level > 0) CloseLevelsFrom(level);
+      if (level > 0)
+        CloseLevelsFrom(level);
+      else
+        Walk(-1);
       break;
     case VK_RETURN:
     case VK_SPACE:
@@ -1021,6 +1029,11 @@ void TMenuLoop::HandleKey(WORD Key) {
       break;
     default: break;
   }
+}
+
+void TMenuLoop::Walk(int Direction) {
+  auto* popup = dynamic_cast<TPopupMenu*>(FMenu);
+  if (popup && popup->GetOnWalk()) popup->GetOnWalk()(popup, Direction);
 }
 
 void TMenuLoop::HandleChar(char32_t Ch) {
@@ -1172,7 +1185,7 @@ void TMenuLoop::PassClickOn(const MSG& Msg) {
   }
 }
 
-TMenuItem* TMenuLoop::Run(TPoint At, TPopupAlignment Alignment, const TRect* Anchor) {
+TMenuItem* TMenuLoop::Run(TPoint At, TPopupAlignment Alignment, const TRect* Anchor, bool SelectFirst) {
   if (gCurrentLoop) return nullptr;
   if (Anchor) FAnchor = *Anchor;
   FOpeningPress = (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000);
@@ -1181,6 +1194,7 @@ TMenuItem* TMenuLoop::Run(TPoint At, TPopupAlignment Alignment, const TRect* Anc
   FNotify = GetPopupList()->GetWindow();
   SendMessage(FNotify, WM_ENTERMENULOOP, TRUE, 0);
   OpenLevel(FRoot, At, Alignment, nullptr);
+  if (SelectFirst && !FLevels.empty()) HandleKey(VK_HOME);
   if (!FLevels.empty()) {
     SetCapture(FLevels.front()->Wnd);
     while (!FDone) {

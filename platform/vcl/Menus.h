@@ -179,6 +179,10 @@ class TMainMenu : public TMenu {
 
 enum TPopupAlignment : std::uint8_t { paLeft, paRight, paCenter };
 
+// Left (-1) or right (+1) pressed where the menu has nowhere to go: the outermost level with
+// Left, an item without a submenu with Right (a menu bar moves to its neighbour).
+using TMenuWalkEvent = std::function<void(TObject* Sender, int Direction)>;
+
 class TPopupMenu : public TMenu {
  public:
   explicit TPopupMenu(TComponent* AOwner);
@@ -199,6 +203,10 @@ class TPopupMenu : public TMenu {
   // the menu runs closes the menu. Cleared by Popup.
   void SetPopupAnchor(const TRect& ScreenRect) { FAnchor = ScreenRect; }
   const std::optional<TRect>& GetPopupAnchor() const { return FAnchor; }
+  // The next Popup selects its first item (a menu opened from the keyboard). Cleared by Popup.
+  void SetSelectFirst(bool Value) { FSelectFirst = Value; }
+  const TMenuWalkEvent& GetOnWalk() const { return FOnWalk; }
+  void SetOnWalk(TMenuWalkEvent Value) { FOnWalk = std::move(Value); }
   const TNotifyEvent& GetOnPopup() const { return FOnPopup; }
   void SetOnPopup(TNotifyEvent Value) { FOnPopup = std::move(Value); }
   const TNotifyEvent& GetOnClose() const { return FOnClose; }
@@ -213,6 +221,8 @@ class TPopupMenu : public TMenu {
   TComponent* FPopupComponent = nullptr;
   TPoint FPopupPoint;
   std::optional<TRect> FAnchor;
+  bool FSelectFirst = false;
+  TMenuWalkEvent FOnWalk;
   TNotifyEvent FOnPopup, FOnClose;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
@@ -256,7 +266,8 @@ class TMenuLoop {
   // Opens Root at the screen point (aligned as given) and runs until closed; returns the
   // chosen item or nullptr when cancelled.
   // Anchor: the control the menu drops down from (see TPopupMenu::SetPopupAnchor).
-  TMenuItem* Run(TPoint At, TPopupAlignment Alignment, const TRect* Anchor = nullptr);
+  // SelectFirst: the first item starts selected.
+  TMenuItem* Run(TPoint At, TPopupAlignment Alignment, const TRect* Anchor = nullptr, bool SelectFirst = false);
   // The loop currently running, if any.
   static TMenuLoop* Current();
   // Ends the loop without a choice (the effect of WM_CANCELMODE).
@@ -284,6 +295,7 @@ class TMenuLoop {
   void HandleMouse(const MSG& Msg);
   void HandleKey(WORD Key);
   void HandleChar(char32_t Ch);
+  void Walk(int Direction);
   void Paint(TLevel& L, HDC DC);
   void EraseBackground(TLevel& L, HDC DC);
   void PaintFrame(TLevel& L, HDC DC);

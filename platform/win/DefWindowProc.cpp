@@ -447,6 +447,11 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     case WM_SYSKEYDOWN:
       if (W == WPARAM(VK_F4) && (GetKeyState(VK_MENU) & 0x8000) && !w->Parent)
         return SendMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      // F10 alone asks the top-level window for its menu.
+      if (W == WPARAM(VK_F10) && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+        HWND top = GetAncestor(Wnd, GA_ROOT);
+        return SendMessage(top ? top : Wnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
       return 0;
     case WM_CHANGEUISTATE: {
       // A child passes the request up; the top-level window decides and tells its tree.

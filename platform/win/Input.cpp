@@ -266,7 +266,8 @@ void TranslateInput(const TInputEvent& E) {
       break;
     }
     case ikText: {
-      bool sys = false;
+      // Text typed with Alt held (and no Ctrl) is a menu accelerator: WM_SYSCHAR.
+      bool sys = (s.KeyState[VK_MENU] & 0x80) && !(s.KeyState[VK_CONTROL] & 0x80);
       HWND t = KeyTarget(sys);
       if (!t) break;
       s.ResultString = E.Text;

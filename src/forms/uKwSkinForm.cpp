@@ -17,6 +17,7 @@
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
 #include "src/forms/uKwFormSkinVar.h"
+#include "src/forms/uKwSkinMainMenu.h"
 #include "src/framework/uKwMessages.h"
 #include "src/framework/uKwSkinCtrls.h"
 #include "src/resources/uKwComm.h"
@@ -170,7 +171,8 @@ TKwSkinForm::TKwSkinForm(TComponent* AOwner)
       FPictureBkGraphic(std::make_unique<TBitmap32>()),
       FNCBuf(std::make_unique<TBitmap32>()),
       FNCBorderBuf(std::make_unique<TBitmap32>()),
-      FOptions(std::make_unique<TKwSkinFormOptions>()) {
+      FOptions(std::make_unique<TKwSkinFormOptions>()),
+      FMainMenu(std::make_unique<TKwSkinMainMenu>(this)) {
   ++Animation().Forms;
   auto* form = dynamic_cast<TCustomForm*>(AOwner);
   FRegisteredForm = form;
@@ -189,10 +191,13 @@ TKwSkinForm::TKwSkinForm(TComponent* AOwner)
 }
 
 TKwSkinForm::~TKwSkinForm() {
-  *FAlive = false;
   TCustomForm* form = GetDestForm();
   // A form on its way out has torn down its window already.
   const bool formGoing = !form || form->GetComponentState().Contains(csDestroying);
+  // The menu buttons show this component's records: they go with it.
+  if (!formGoing) FMainMenu->ClearListItem(true);
+  FMainMenu.reset();
+  *FAlive = false;
   if (!formGoing) {
     if (HWND h = Wnd())
       for (UINT_PTR id : {KwNCPaintTimerID, KwMainMenuTimerID, KwBorderTimerID, KwShadowTimerID}) KillTimer(h, id);
@@ -230,6 +235,15 @@ void TKwSkinForm::DisableWindowAnimate() {
 void TKwSkinForm::Notification(TComponent* AComponent, TOperation Operation) {
   TKwHookWindowProc::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FSkinRes) FSkinRes = nullptr;
+  if (Operation == opRemove && FMainMenu) FMainMenu->ComponentRemoved(AComponent);
+}
+
+void TKwSkinForm::SetMainMenu(TKwSkinMainMenu* Value) {
+  if (Value && Value != FMainMenu.get()) FMainMenu->Assign(Value);
+}
+
+void TKwSkinForm::CreateMainMenu() {
+  if (FMainMenu && FMainMenu->GetMainMenu() && !FMainMenu->GetDone()) FMainMenu->CreateButtons();
 }
 
 HWND TKwSkinForm::Wnd() const {
@@ -525,6 +539,9 @@ void TKwSkinForm::NewWndProc(TMessage& M) {
           UpdateFormShadow(true);
           return;
         case KwMainMenuTimerID:
+          KillTimer(Wnd(), KwMainMenuTimerID);
+          FMainMenu->OpenNext();
+          return;
         case KwBorderTimerID: KillTimer(Wnd(), M.WParam); return;
         default: PassOn(M); return;
       }
@@ -574,11 +591,16 @@ void TKwSkinForm::NewWndProc(TMessage& M) {
     case KM_SHOWINITBORDER: OnShowInitBorder(); return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
-      if (M.WParam == VK_MENU) M.Result = 1;
+      if (M.Msg == CM_DIALOGKEY && M.WParam == VK_MENU) {
+        M.Result = 1;
+      } else if (M.Msg == CM_DIALOGCHAR && FMainMenu->DoAccelerator(static_cast<char32_t>(M.WParam))) {
+        M.Result = 1;
+        return;
+      }
       PassOn(M);
       return;
     case CM_SHOWINGCHANGED: OnShowingChanged(M); return;
-    case CM_MENU_CLOSED: return;
+    case CM_MENU_CLOSED: FMainMenu->MenuClosed(); return;
     default: PassOn(M); return;
   }
 }
@@ -676,6 +698,11 @@ void TKwSkinForm::OnNCLButtonDblClk(TMessage& M) {
 void TKwSkinForm::OnSysCommand(TMessage& M) {
   std::shared_ptr<bool> alive = FAlive;
   switch (M.WParam & 0xFFF0) {
+    case SC_KEYMENU:
+      // F10: the title band's main menu opens its first popup.
+      if (FActive && FMainMenu->OpenFirst()) return;
+      PassOn(M);
+      return;
     case SC_MINIMIZE:
       PassOn(M);
       if (*alive) StartMinimizing();
@@ -1015,6 +1042,8 @@ void TKwSkinForm::DrawNCRect() {
       if (*Alive) Flag = false;
     }
   } done{FDrawingNC, FAlive};
+  CreateMainMenu();
+  if (!*done.Alive) return;
   BuildBackgroundIfNeeded();
   RECT wr;
   GetWindowRect(h, wr);
@@ -1223,6 +1252,7 @@ KW_PUBLISHED(TKwSkinForm, TComponent) {
   Property("ActiveGradient", &P::GetActiveGradient, &P::SetActiveGradient).Default(true);
   Property("SkinRes", &P::GetSkinRes, &P::SetSkinRes);
   Event("Changed", &P::GetChanged, &P::SetChanged);
+  Property("MainMenu", &P::GetMainMenu, &P::SetMainMenu);
   Property("DoubleFrame", &P::GetDoubleFrame, &P::SetDoubleFrame).Default(true);
   Property("KeepTitlerColor", &P::GetKeepTitlerColor, &P::SetKeepTitlerColor).Default(false);
   Property("KeepFrameColor", &P::GetKeepFrameColor, &P::SetKeepFrameColor).Default(false);

@@ -64,6 +64,7 @@ class TKwSkinFormOptions : public TPersistent {
 extern bool gHookedCursor;
 
 class TKwSkinForm;
+class TKwSkinMainMenu;
 
 using TKwNCControlId = UINT_PTR;
 
@@ -162,6 +163,9 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   void SetActiveGradient(bool Value) { FActiveGradient = Value; }
   TKwSkinRes* GetSkinRes() const { return FSkinRes; }
   void SetSkinRes(TKwSkinRes* Value);
+  // The main menu shown in the title band (copies into the owned settings).
+  TKwSkinMainMenu* GetMainMenu() const { return FMainMenu.get(); }
+  void SetMainMenu(TKwSkinMainMenu* Value);
   const TNotifyEvent& GetChanged() const { return FChanged; }
   void SetChanged(TNotifyEvent Value) { FChanged = std::move(Value); }
   bool GetDoubleFrame() const { return FDoubleFrame; }
@@ -206,6 +210,8 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   void Restoring() { StartRestoring(); }
   // Takes the control out of the caption-control list (the control's owner frees it).
   void RemoveNCCtrl(TKwNCControlId Id);
+  // Builds the main menu's buttons once per menu (each non-client paint asks).
+  void CreateMainMenu();
   void CreateNewRegion();
   void UpdateFormShadow(bool AFinal);
   virtual void PictureChanged();
@@ -320,6 +326,7 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   bool FLastRegionMax = false;
   int FNCPaintCount = 0;
   TCustomForm* FRegisteredForm = nullptr;  // the registry's record is (this form, this)
+  std::unique_ptr<TKwSkinMainMenu> FMainMenu;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

@@ -110,6 +110,11 @@ void TKwSkinCustomNCButton::LMouseUp() {
   TKwSkinNCCtrlBase::LMouseUp();
 }
 
+void TKwSkinCustomNCButton::EndPress() {
+  FPressedHere = false;
+  if (FEnabled) SetState(FDown ? nbsPressed : (FMouseEnter ? nbsHot : nbsNormal));
+}
+
 void TKwSkinCustomNCButton::Click() {
   if (FEnabled && FOnClick) FOnClick(this);
 }

@@ -58,6 +58,8 @@ class TKwSkinCustomNCButton : public TKwSkinNCCtrlBase {
   void MouseMove() override;
   void SetState(TNCButtonState Value);
   bool GetPressedHere() const { return FPressedHere; }
+  // A press that ended elsewhere (its release went to a menu loop): back to the hover look.
+  void EndPress();
 
  private:
   std::unique_ptr<TPngPictures> FPicture;
