@@ -254,12 +254,22 @@ TKwSkinPopupMessage::TKwSkinPopupMessage(TComponent* AOwner)
       FButton(std::make_unique<TMsgButton>()) {}
 
 TKwSkinPopupMessage::~TKwSkinPopupMessage() {
-  while (!FList.empty()) {
-    TKwSkinPopupForm* f = FList.back();
-    FList.pop_back();
-    f->SetOnClose(nullptr);
-    delete f;
-  }
+  // Open and closed-but-not-yet-freed windows go with the component.
+  for (auto* list : {&FList, &FClosed})
+    while (!list->empty()) {
+      TKwSkinPopupForm* f = list->back();
+      list->pop_back();
+      f->SetOnClose(nullptr);
+      f->RemoveFreeNotification(this);
+      delete f;
+    }
+}
+
+void TKwSkinPopupMessage::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  std::erase(FList, AComponent);
+  std::erase(FClosed, AComponent);
 }
 
 void TKwSkinPopupMessage::CloseAll() {
@@ -273,7 +283,9 @@ void TKwSkinPopupMessage::CloseAll() {
 
 void TKwSkinPopupMessage::Forget(TKwSkinPopupForm* F) {
   auto it = std::find(FList.begin(), FList.end(), F);
-  if (it != FList.end()) FList.erase(it);
+  if (it == FList.end()) return;
+  FList.erase(it);
+  FClosed.push_back(F);  // freed by its own release message, or with the component
 }
 
 TControl* TKwSkinPopupMessage::ScaleRef() const {
@@ -399,6 +411,7 @@ TKwSkinPopupForm* TKwSkinPopupMessage::Popup(const std::string& ACaption, const 
     if (FOnClose) FOnClose(F);
   });
   F->SetOnClick(clicked);
+  F->FreeNotification(this);
   F->HandleNeeded();
   if (FActiveAnimate) {
     F->SetAlphaBlend(true);

@@ -182,6 +182,9 @@ class TKwSkinPopupMessage : public TComponent {
   TKwAboutInfo GetAbout() const { return FAboutInfo; }
   void SetAbout(TKwAboutInfo Value) { FAboutInfo = Value; }
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   friend class TKwSkinPopupForm;
   void Forget(TKwSkinPopupForm* F);
@@ -198,6 +201,7 @@ class TKwSkinPopupMessage : public TComponent {
   std::int32_t FTextOffsetX = 10, FTextOffsetY = 20;
   std::unique_ptr<TFont> FTextFont, FTitleFont;
   std::vector<TKwSkinPopupForm*> FList;
+  std::vector<TKwSkinPopupForm*> FClosed;
   std::int32_t FClosePause = 5000;
   bool FActiveAnimate = true;
   bool FAutoAlign = true;
