@@ -288,9 +288,11 @@ void TKwSkinHintWindow::Render() {
   FPicture.LineFS(C.X, C.Y, A.X, A.Y, fill);
   FPicture.LineFS(B.X, B.Y, A.X, A.Y, frame);
   FPicture.LineFS(B.X, B.Y, C.X, C.Y, frame);
+  // The font the text was measured with: scaled for the main form.
   TFont f;
   CopyFont(k.GetHintFont(), &f);
-  SetDPIScaledFont(this, &f);
+  TApplication* app = GetApplication();
+  if (const TControl* scale = app ? app->GetMainForm() : nullptr) SetDPIScaledFont(scale, &f);
   CanvasDrawText(&FPicture, f, FHintText, text, DT_WORDBREAK | DT_NOPREFIX, Opaque(f.GetColor()), std::nullopt);
 }
 
