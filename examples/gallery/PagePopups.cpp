@@ -129,6 +129,9 @@ KW_GALLERY_PAGE(popups) {
   dlg->Capture(popup.get());
   Ctx.SnapScreen(all.Inflated(Ctx.Scale(10), Ctx.Scale(10)), "family");
   messages->CloseAll();
+  // Off the page's controls before they go, so the next page's hints start afresh.
+  Ctx.RestPointer();
+  drv.Advance(10);
   GetApplication()->CancelHint();
 }
 
