@@ -1064,6 +1064,7 @@ bool TX11Driver::WaitEvents(std::uint64_t DeadlineMs) {
 }
 
 bool TX11Driver::Dispatch(XEvent& E) {
+  if (TrayDispatch(E)) return true;
   if (FRandrEvent >= 0 && (E.type == FRandrEvent + RRScreenChangeNotify || E.type == FRandrEvent + RRNotify)) {
     XRRUpdateConfiguration(&E);
     FMonitors.clear();

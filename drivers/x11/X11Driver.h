@@ -21,6 +21,8 @@ struct _XIM;
 
 namespace kw {
 
+struct TNotifyIconData;
+
 KW_DECLARE_EXCEPTION(EX11Error, Exception)
 
 class TX11Driver : public IWinDriver {
@@ -65,6 +67,10 @@ class TX11Driver : public IWinDriver {
   // Writes every pending request and waits until the server handled them.
   void Sync();
 
+  // Tray icons with their picture, tip and mouse notifications, docked into the screen's
+  // XEmbed system tray (X11Tray.cpp).
+  bool TrayIconData(int Action, const TNotifyIconData& Data);
+
   // Cut-off for the shape mask of per-pixel-alpha windows without a compositor.
   static constexpr std::uint8_t kShapeAlphaThreshold = 128;
 
@@ -78,6 +84,7 @@ class TX11Driver : public IWinDriver {
   void Upload(TXWin& W, const TBitmap32& Src, const TRect& Dirty);
   void PresentLayered(TXWin& W);
   bool Dispatch(_XEvent& E);
+  bool TrayDispatch(_XEvent& E);
   void Emit(const TInputEvent& E);
   HWND HwndOf(unsigned long X) const;
   void UpdateGrab();
