@@ -321,13 +321,19 @@ int main(int argc, char** argv) {
       const TRect r = C->GetRect();
       return TPoint{w.Left + r.Left + r.Width() / 2, w.Top + std::max(r.Top, 0) + r.Height() / 2};
     };
-    headless->Advance(120);
+    // The marquee some way into its text; the pictures are taken from the screen, so the
+    // search field's own window shows in the title band.
+    for (int i = 0; i < 60; ++i) headless->Advance(100);
+    auto snapScreen = [&](const char* Name) {
+      headless->RunUntilIdle();
+      SaveFrame(*Crop(*headless->Snapshot(), w), Name);
+    };
     headless->MoveMouse(at(close));
-    SnapForm(headless, form, "gallery-caption-hover.png");
+    snapScreen("gallery-caption-hover.png");
     if (auto* maxi = dynamic_cast<TKwSkinNCCtrlBase*>(form->FindComponent("MaximizeButton"))) {
       headless->MoveMouse(at(maxi));
       headless->Press();
-      SnapForm(headless, form, "gallery-caption-pressed.png");
+      snapScreen("gallery-caption-pressed.png");
       headless->MoveMouse(kRestingPointer);
       headless->Release();
       headless->RunUntilIdle();

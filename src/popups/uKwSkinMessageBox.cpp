@@ -286,6 +286,7 @@ void TKwSkinMessageForm::Prepare(const std::string& ACaption, const std::string&
     FCheckBox = new TKwSkinCheckBox(this);
     FCheckBox->SetParent(FBottomPanel);
     FCheckBox->SetChecked(AShowAgainFlagValue);
+    SetDPIScaledFont(this, FCheckBox->GetFont());
     FCheckBox->SetCaption(GetAgainFlagCaption());
     const int h = S(20);
     FCheckBox->SetBounds(S(5), (S(L.BarHeight) - h) / 2, S(in.CheckBoxWidth), h);
@@ -300,6 +301,8 @@ void TKwSkinMessageForm::Prepare(const std::string& ACaption, const std::string&
     if (lMB_ButtonPictures) btn->SetPictures(lMB_ButtonPictures);
     if (lMB_ButtonFont) btn->SetFont(lMB_ButtonFont);
     if (lMB_ButtonHotFont) btn->SetHotFont(lMB_ButtonHotFont);
+    SetDPIScaledFont(this, btn->GetFont());
+    SetDPIScaledFont(this, btn->GetHotFont());
     btn->SetCaption(GetButtonCaption(b));
     btn->SetModalResult(ModalResults[b]);
     btn->SetDefault(b == choice.Default);
