@@ -276,6 +276,9 @@ void TKwSkinMessageForm::Prepare(const std::string& ACaption, const std::string&
     FIconPanel->SetBackgroundImage(IconIDs[AIcon]);
     FIconPanel->SetBounds(S(L.Icon.Left), S(L.Icon.Top), S(40), S(40));
   }
+  // The window exists first, so that the client size is measured inside the skinned frame,
+  // whose title band grows with the pixels per inch.
+  HandleNeeded();
   FMsg->SetAutoSize(false);
   FMsg->SetBounds(S(L.Message.X), S(L.Message.Y), ext.Width() + 2, ext.Height() + 2);
   SetClientWidth(S(L.ClientWidth));
