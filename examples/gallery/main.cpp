@@ -6,7 +6,8 @@
 //   gallery.png beside the program, scripts the pointer (hover, press, release on the default
 //   button, a press on a drop-down button) and writes those frames to gallery-hover.png,
 //   gallery-pressed.png, gallery-clicked.png, gallery-dropdown.png and gallery-animate.png (the
-//   animate button part way through its hover), then renders a second
+//   animate button part way through its hover), gallery-caption-hover.png and
+//   gallery-caption-pressed.png (caption buttons of the title band), then renders a second
 //   copy of the form at 144 pixels per inch to gallery@2x.png, and then renders every page of
 //   the other subsystems (GalleryPage.h) at 96 and at 144. Every path written is printed.
 #include <cstdio>
@@ -309,6 +310,34 @@ int main(int argc, char** argv) {
     headless->RunUntilIdle();
     headless->Advance(140);
     SnapForm(headless, form, "gallery-animate.png");
+  }
+
+  // The caption buttons under the scripted pointer: the close button hovered, then the
+  // maximize button held down (the pointer leaves it before the release, so nothing is sent).
+  if (auto* close = dynamic_cast<TKwSkinNCCtrlBase*>(form->FindComponent("CloseButton"))) {
+    RECT w;
+    GetWindowRect(form->GetHandle(), w);
+    auto at = [&](TKwSkinNCCtrlBase* C) {
+      const TRect r = C->GetRect();
+      return TPoint{w.Left + r.Left + r.Width() / 2, w.Top + std::max(r.Top, 0) + r.Height() / 2};
+    };
+    // The marquee some way into its text; the pictures are taken from the screen, so the
+    // search field's own window shows in the title band.
+    for (int i = 0; i < 60; ++i) headless->Advance(100);
+    auto snapScreen = [&](const char* Name) {
+      headless->RunUntilIdle();
+      SaveFrame(*Crop(*headless->Snapshot(), w), Name);
+    };
+    headless->MoveMouse(at(close));
+    snapScreen("gallery-caption-hover.png");
+    if (auto* maxi = dynamic_cast<TKwSkinNCCtrlBase*>(form->FindComponent("MaximizeButton"))) {
+      headless->MoveMouse(at(maxi));
+      headless->Press();
+      snapScreen("gallery-caption-pressed.png");
+      headless->MoveMouse(kRestingPointer);
+      headless->Release();
+      headless->RunUntilIdle();
+    }
   }
 
   // The same form file at 144 pixels per inch: lengths and fonts scaled, skin pictures

@@ -9,6 +9,8 @@
 #include "platform/classes/ColorNames.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/gfx/Blend.h"
+#include "platform/text/TextFlags.h"
+#include "platform/vcl/CanvasText.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -578,8 +580,29 @@ void TKwSkinForm::NewWndProc(TMessage& M) {
     case KM_NCINVALIDATE:
       if (FActive && HasFrame() && !IsMinimized()) {
         CreateNewRegion();
-        DrawNCRect();
+        // wParam names one caption control: only its rectangle changed.
+        IKwNCControl* c = M.WParam ? KwFindNCControl(M.WParam) : nullptr;
+        if (!c || std::find(FNCCtrlList.begin(), FNCCtrlList.end(), M.WParam) == FNCCtrlList.end()) {
+          DrawNCRect();
+          return;
+        }
+        const TRect before = c->GetNCRect();
+        if (before.IsEmpty()) {
+          DrawNCRect();
+          return;
+        }
+        DrawNCRect(before);
+        // A control that grew while painting (a longer caption) repaints its new extent.
+        if (!*alive) return;
+        if (IKwNCControl* again = KwFindNCControl(M.WParam)) {
+          const TRect after = again->GetNCRect();
+          if (UnionRect(before, after) != before) DrawNCRect(UnionRect(before, after));
+        }
       }
+      return;
+    case CM_TEXTCHANGED:
+      PassOn(M);
+      if (*alive && FActive && HasFrame() && !IsMinimized()) DrawNCRect();
       return;
     case KM_SKINRESCHANGED:
       FKM_SKINRESCHANGED = true;
@@ -643,12 +666,20 @@ bool TKwSkinForm::DoNCLButton(bool Down) {
   if (FIgnoreNCHit) return false;
   std::shared_ptr<bool> alive = FAlive;
   for (std::size_t i = 0; i < FNCCtrlList.size(); ++i) {
-    PumpPending();
-    // The form, this component or the list may have changed while messages ran.
-    if (!*alive || i >= FNCCtrlList.size()) return false;
     IKwNCControl* c = KwFindNCControl(FNCCtrlList[i]);
     if (!c || !c->GetVisible() || !c->GetMouseEnter()) continue;
     if (c->IsLabelOrImage() && !c->GetCaptureMouse()) continue;
+    // Pending messages run before a control takes the press; not before a label or image,
+    // whose press starts the move loop, which must see the pointer input that follows it,
+    // and not when no control takes the press (the system's own drag of the title band).
+    if (!c->IsLabelOrImage()) {
+      const TKwNCControlId id = FNCCtrlList[i];
+      PumpPending();
+      // The form, this component or the list may have changed while messages ran.
+      if (!*alive || i >= FNCCtrlList.size() || FNCCtrlList[i] != id) return false;
+      c = KwFindNCControl(id);
+      if (!c || !c->GetVisible() || !c->GetMouseEnter()) continue;
+    }
     if (Down)
       c->LMouseDown();
     else
@@ -1029,11 +1060,87 @@ void TKwSkinForm::CopyToWindow(HDC DC, const TBitmap32& Src, int X, int Y) {
   DeleteDC(mem);
 }
 
-void TKwSkinForm::DrawNCRect() {
+void TKwSkinForm::DrawNCRect() { PaintNC(nullptr); }
+
+void TKwSkinForm::DrawNCRect(const TRect& Rect) { PaintNC(&Rect); }
+
+void TKwSkinForm::CopyToWindow(HDC DC, const TBitmap32& Src, const TRect& Part) {
+  TBitmap32 piece(Part.Width(), Part.Height());
+  piece.Draw(0, 0, Part, Src);
+  CopyToWindow(DC, piece, Part.Left, Part.Top);
+}
+
+void TKwSkinForm::FillTitle(const TRect& R, bool Picture) {
+  TBitmap32& b = *FNCBuf;
+  if (!Picture) {
+    if (FActiveGradient && ScaledTitle() > 0) {
+      b.FillRectS(R, Color32(FClientBkColor));
+      b.Draw(R.Left, R.Top, IntersectRect(R, FColorBgBitmap->GetBoundsRect()), *FColorBgBitmap);
+    } else {
+      b.FillRectS(R, Color32(FNCBkColor));
+    }
+  } else if (FKeepTitlerColor) {
+    b.FillRectS(R, Color32(ColorToRGB(FTitlerColor)));
+  } else {
+    b.FillRectS(R, Color32(FPictureBgColor));
+    b.Draw(R.Left, R.Top, IntersectRect(R, FPictureBkGraphic->GetBoundsRect()), *FPictureBkGraphic);
+  }
+}
+
+TRect TKwSkinForm::CaptionTextRect(int W, int T) {
+  TCustomForm* f = GetDestForm();
+  if (!f || f->GetCaption().empty() || T <= 0) return {};
+  const int gap = GetDPIScaledPixels(f, 8);
+  int left = std::max(FFramWidth, 0) + gap, right = W - std::max(FFramWidth, 0) - gap;
+  // Controls in the left half push the text right, those in the right half end it.
+  for (IKwNCControl* c : NCControls()) {
+    if (!c->GetVisible()) continue;
+    if (c->ShowsFormCaption()) return {};
+    const TRect r = c->GetNCRect();
+    if (r.IsEmpty() || r.Top >= T) continue;
+    if (r.Left + r.Width() / 2 < W / 2)
+      left = std::max(left, r.Right + gap);
+    else
+      right = std::min(right, r.Left - gap);
+  }
+  if (right <= left) return {};
+  return {left, 0, right, T};
+}
+
+void TKwSkinForm::DrawCaptionText(const TRect& Clip) {
+  TCustomForm* f = GetDestForm();
+  TRect r = CaptionTextRect(FNCBuf->GetWidth(), FNCBuf->GetHeight());
+  if (r.IsEmpty() || IntersectRect(r, Clip).IsEmpty()) return;
+  TFont font;
+  CopyFont(f->GetFont(), &font);
+  SetDPIScaledFont(f, &font);
+  font.SetStyle(font.GetStyle() + TFontStyles{fsBold});
+  // Light text on a dark band, dark text on a light one.
+  const TColor bk = FStyle == ssPicture && !FKeepTitlerColor ? FPictureBgColor : FNCBkColor;
+  const TColor32 c = Color32(ColorToRGB(bk));
+  const int luma = (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000;
+  const TColor32 text = luma < 140 ? 0xFFFFFFFFu : 0xFF1F2329u;
+  CanvasDrawText(FNCBuf.get(), font, f->GetCaption(), r,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, text, Clip);
+}
+
+void TKwSkinForm::PaintNC(const TRect* Only) {
   TCustomForm* f = GetDestForm();
   HWND h = Wnd();
   // A caption control that asks for a repaint while painting gets the paint in progress.
   if (!FActive || !f || !h || !HasFrame() || !IsWindowVisible(h) || IsIconic(h) || FDrawingNC) return;
+  RECT wr;
+  GetWindowRect(h, wr);
+  const int W = wr.Width(), H = wr.Height(), F = FFramWidth, T = ScaledTitle();
+  TRect part{0, 0, W, std::max(T, 0)};
+  bool partial = false;
+  if (Only) {
+    part = IntersectRect(*Only, part);
+    if (part.IsEmpty()) return;
+    // A part is enough only while the buffer still matches the window and was painted whole.
+    partial = FNCPaintCount > 0 && FNCBuf->GetWidth() == W && FNCBuf->GetHeight() == T;
+    if (!partial) part = {0, 0, W, std::max(T, 0)};
+  }
   FDrawingNC = true;
   struct TDone {
     bool& Flag;
@@ -1045,10 +1152,7 @@ void TKwSkinForm::DrawNCRect() {
   CreateMainMenu();
   if (!*done.Alive) return;
   BuildBackgroundIfNeeded();
-  RECT wr;
-  GetWindowRect(h, wr);
-  const int W = wr.Width(), H = wr.Height(), F = FFramWidth, T = ScaledTitle();
-  ++FNCPaintCount;
+  if (!partial) ++FNCPaintCount;
   HDC dc = GetWindowDC(h);
   const int saved = SaveDC(dc);
   struct TRelease {
@@ -1060,29 +1164,25 @@ void TKwSkinForm::DrawNCRect() {
       ReleaseDC(Wnd, DC);
     }
   } release{h, dc, saved};
-  // The title band; caption controls paint into it.
-  FNCBuf->SetSize(W, std::max(T, 0));
+  // The title band; caption controls paint into it. A partial repaint refreshes only its
+  // part of the buffer: the rest of it is not copied to the window.
+  if (!partial) FNCBuf->SetSize(W, std::max(T, 0));
   const bool picture = FStyle == ssPicture && !FPictureBkGraphic->Empty();
-  if (!picture) {
-    if (FActiveGradient && T > 0) {
-      FNCBuf->Clear(Color32(FClientBkColor));
-      FNCBuf->Draw(0, 0, *FColorBgBitmap);
-    } else {
-      FNCBuf->Clear(Color32(FNCBkColor));
-    }
-  } else if (FKeepTitlerColor) {
-    FNCBuf->Clear(Color32(ColorToRGB(FTitlerColor)));
-  } else {
-    FNCBuf->Clear(Color32(FPictureBgColor));
-    FNCBuf->Draw(0, 0, *FPictureBkGraphic);
-  }
+  FillTitle(part, picture);
+  DrawCaptionText(part);
   std::shared_ptr<bool> alive = FAlive;
   for (IKwNCControl* c : NCControls()) {
-    if (c->GetVisible()) c->Paint(FNCBuf.get());
+    if (c->GetVisible() && (!partial || !IntersectRect(c->GetNCRect(), part).IsEmpty())) c->Paint(FNCBuf.get());
     if (!*alive) return;
   }
   if (picture || !FKeepTitlerColor) DrawNCBoderSide(FNCBuf.get(), skTitle);
+  if (partial) {
+    CopyToWindow(dc, *FNCBuf, part);
+    FLastNCPaintRect = part;
+    return;
+  }
   CopyToWindow(dc, *FNCBuf, 0, 0);
+  FLastNCPaintRect = {0, 0, W, H};
   if (F <= 0) return;
   TBitmap32& bg = picture ? *FPictureBkGraphic : *FColorBkGraphic;
   // Background offsets of the three strips, per style: colour backgrounds start below the

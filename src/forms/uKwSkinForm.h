@@ -79,6 +79,11 @@ class IKwNCControl {
   virtual void DPIChanged() = 0;
   virtual bool GetVisible() const = 0;
   virtual bool GetMouseEnter() const = 0;
+  // Window coordinates of what the control paints (right and bottom exclusive); empty when
+  // unknown, and a repaint it asks for covers the whole non-client area.
+  virtual TRect GetNCRect() const { return {}; }
+  // A label standing in for the form's caption: the form leaves its own caption text out.
+  virtual bool ShowsFormCaption() const { return false; }
   // Labels and images of the title band take presses only with CaptureMouse set, and never
   // keep a double click from maximizing the form.
   virtual bool IsLabelOrImage() const { return false; }
@@ -237,6 +242,15 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   TColor GetNCBkColor() const { return FNCBkColor; }
   // Non-client paints so far (the title band and the border strips drawn once each).
   int GetNCPaintCount() const { return FNCPaintCount; }
+  // Window coordinates of what the last non-client paint copied to the window: the whole
+  // window after a full paint, one caption control's rectangle after its own repaint.
+  TRect GetLastNCPaintRect() const { return FLastNCPaintRect; }
+  // Repaints only Rect (window coordinates) of the title band; the whole non-client area
+  // when the title buffer does not match the window any more.
+  void DrawNCRect(const TRect& Rect);
+  // Where the form's own caption text goes in a title band W wide and T high: between the
+  // caption controls on the left and those on the right; empty when no text is drawn.
+  TRect CaptionTextRect(int W, int T);
   // The geometry the hit test and the non-client size use right now.
   TKwSkinFormGeometry Geometry() const;
 
@@ -270,6 +284,10 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   std::vector<IKwNCControl*> NCControls();
   void BuildBackgroundIfNeeded();
   void CopyToWindow(HDC DC, const TBitmap32& Src, int X, int Y);
+  void CopyToWindow(HDC DC, const TBitmap32& Src, const TRect& Part);
+  void PaintNC(const TRect* Only);
+  void FillTitle(const TRect& R, bool Picture);
+  void DrawCaptionText(const TRect& Clip);
 
   TBorderIcons FOldBorderIcons;
   int FHitTestWidth = 5;
@@ -325,6 +343,7 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   int FLastRegionW = -1, FLastRegionH = -1;
   bool FLastRegionMax = false;
   int FNCPaintCount = 0;
+  TRect FLastNCPaintRect;
   TCustomForm* FRegisteredForm = nullptr;  // the registry's record is (this form, this)
   std::unique_ptr<TKwSkinMainMenu> FMainMenu;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -39,6 +39,8 @@ void TKwSkinCustomNCButton::SetState(TNCButtonState Value) {
 
 void TKwSkinCustomNCButton::DoPictureChanged(TObject* Sender) {
   (void)Sender;
+  // The strip at the form's own pixels per inch, which may differ from the main form's.
+  TKwDPIScope dpi(FForm);
   if (FPicture->GetSourceImage()) {
     GetPos()->SetWidth(FPicture->GetSingleWidth());
     GetPos()->SetHeight(FPicture->GetSingleHeight());
@@ -169,12 +171,16 @@ void TKwSkinCustomNCButton::Paint(TBitmap32* Canvas) {
   if (!Canvas || !FForm || GetComponentState().Contains(csDestroying)) return;
   const int x = GetPos()->GetX(), y = GetPos()->GetY();
   if (FPicture->GetActive()) {
+    // Frames come at the form's pixels per inch; the rectangle follows the frame's size.
+    TKwDPIScope dpi(FForm);
     TBitmap32 frame;
     const bool got = !FEnabled              ? FPicture->GetDisableImage(&frame)
                      : FState == nbsPressed ? FPicture->GetPressedImage(&frame)
                      : FState == nbsHot     ? FPicture->GetHotImage(&frame)
                                             : FPicture->GetNormalImage(&frame);
     if (got) {
+      GetPos()->SetWidth(frame.GetWidth());
+      GetPos()->SetHeight(frame.GetHeight());
       frame.SetDrawMode(dmBlend);
       Canvas->Draw(x, y, frame);
     }
@@ -227,6 +233,7 @@ void TKwSkinSystemButton::ResetDestImage() {
 void TKwSkinSystemButton::DoPictureChanged(TObject* Sender) {
   if (FResetting) {
     // The picture changes while the button picks its image: the size follows, nothing repaints.
+    TKwDPIScope dpi(FForm);
     GetPos()->SetWidth(GetPicture()->GetSourceImage() ? GetPicture()->GetSingleWidth() : 0);
     GetPos()->SetHeight(GetPicture()->GetSourceImage() ? GetPicture()->GetSingleHeight() : 0);
     return;

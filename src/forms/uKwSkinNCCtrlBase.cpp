@@ -125,7 +125,7 @@ void TKwSkinNCCtrlBase::SetVisible(bool Value) {
 
 void TKwSkinNCCtrlBase::Invalidate() {
   if (GetComponentState().Contains(csDesigning) || !FForm) return;
-  FForm->Perform(KM_NCINVALIDATE, 0, 0);
+  FForm->Perform(KM_NCINVALIDATE, FId, 0);
 }
 
 void TKwSkinNCCtrlBase::RemoveSelf() {
@@ -180,7 +180,12 @@ void TKwSkinNCCtrlBase::DoTimer(TObject* Sender) {
     if (!FHooked) PostMessage(FForm->GetHandle(), KM_INSERTNCCTRL, FId, 0);
     POINT p;
     GetCursorPos(p);
-    if (FMouseEnter && WindowFromPoint(p) != FForm->GetHandle()) {
+    // Off the form, or off the control onto the form's client area (which sends the title
+    // band no message).
+    RECT w;
+    GetWindowRect(FForm->GetHandle(), w);
+    if (FMouseEnter &&
+        (WindowFromPoint(p) != FForm->GetHandle() || !GetRect().Contains(TPoint{p.X - w.Left, p.Y - w.Top}))) {
       FMouseEnter = false;
       MouseLeave();
     }
@@ -188,19 +193,41 @@ void TKwSkinNCCtrlBase::DoTimer(TObject* Sender) {
   }
 }
 
+void TKwSkinNCCtrlBase::ShowHint() {
+  TApplication* app = GetApplication();
+  if (FHint.empty() || !app || !app->GetShowHint()) return;
+  if (!FHintWindow) {
+    // The application's hint window class, so a skinned hint window shows caption hints too.
+    const THintWindowClass& make = app->GetHintWindowClass();
+    FHintWindow.reset(make ? make(nullptr) : new THintWindow(nullptr));
+  }
+  POINT p;
+  GetCursorPos(p);
+  TRect r = FHintWindow->CalcHintRect(GetDPIScaledPixels(FForm, 300), FHint);
+  r.Offset(p.X + 16, p.Y + 16);
+  FHintWindow->ActivateHint(r, FHint);
+}
+
+void TKwSkinNCCtrlBase::HideHint() {
+  if (FHintWindow) FHintWindow->ReleaseHandle();
+}
+
 void TKwSkinNCCtrlBase::MouseEnter() {
   if (!FVisible) return;
   Invalidate();
+  ShowHint();
   if (FOnMouseEnter) FOnMouseEnter(this);
 }
 
 void TKwSkinNCCtrlBase::MouseLeave() {
   if (!FVisible) return;
   Invalidate();
+  HideHint();
   if (FOnMouseLeave) FOnMouseLeave(this);
 }
 
 void TKwSkinNCCtrlBase::LMouseDown() {
+  HideHint();
   Invalidate();
   if (FOnLMouseDown) FOnLMouseDown(this);
 }

@@ -83,7 +83,7 @@ class TKwSkinNCCtrlBase : public TComponent, public IKwNCControl {
   ~TKwSkinNCCtrlBase() override;
 
   TKwNCControlId GetId() const { return FId; }
-  // At run time: the form repaints its whole non-client area.
+  // At run time: the form repaints this control's rectangle of its title band.
   void Invalidate();
   // Takes the control out of its form's list.
   void RemoveSelf();
@@ -102,6 +102,7 @@ class TKwSkinNCCtrlBase : public TComponent, public IKwNCControl {
   void DPIChanged() override;
   bool GetVisible() const override { return FVisible; }
   bool GetMouseEnter() const override { return FMouseEnter; }
+  TRect GetNCRect() const override { return GetRect(); }
   void SetHooked(bool Value) override { FHooked = Value; }
   void SetParentObject(TKwSkinForm* Value) override { FParentObject = Value; }
   virtual void DoTimer(TObject* Sender);
@@ -141,12 +142,17 @@ class TKwSkinNCCtrlBase : public TComponent, public IKwNCControl {
   virtual void MouseLeave();
   virtual void MouseMove() {}
   bool IsMaximizedForm() const;
+  // The hint window while the hint shows; made by the application's hint window class.
+  THintWindow* GetHintWindow() const { return FHintWindow.get(); }
+  void ShowHint();
+  void HideHint();
 
   TKwSkinForm* FParentObject = nullptr;
   bool FMouseEnter = false;
   TCustomForm* FForm = nullptr;
 
  private:
+  std::unique_ptr<THintWindow> FHintWindow;
   std::unique_ptr<TNCCtrlPos> FPos;
   TKwAboutInfo FAboutInfo = aiKwSkinComponent;
   TNotifyEvent FOnLMouseDown, FOnLMouseUp, FOnMouseEnter, FOnMouseLeave;
