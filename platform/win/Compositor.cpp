@@ -72,9 +72,16 @@ void KeyedRow(const TColor32* Src, TColor32* Dst, int N, std::uint32_t CA, TColo
 }  // namespace
 
 void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
-  auto& s = WinSys();
   if (Screen.GetWidth() != Area.Width() || Screen.GetHeight() != Area.Height())
     Screen.SetSize(Area.Width(), Area.Height());
+  ComposeScreen(Screen, Area, Background, TRegion(Area));
+}
+
+void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background, const TRegion& Dirty) {
+  auto& s = WinSys();
+  if (Screen.GetWidth() != Area.Width() || Screen.GetHeight() != Area.Height()) return;
+  const TRegion clip = TRegion::Combine(Dirty, TRegion(Area), RGN_AND);
+  if (clip.IsEmpty()) return;
   // Top to bottom: what each window shows (screen coordinates), minus what opaque windows
   // above it cover; then draw bottom to top so that layered windows blend over their base.
   struct TLayer {
@@ -87,7 +94,9 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
   };
   std::vector<TLayer> layers;
   TRegion covered;
+  TRegion uncovered = clip;  // what no opaque window hides yet: below that, nothing shows
   for (HWND h : s.TopLevels()) {
+    if (uncovered.IsEmpty()) break;
     TWindowRec* w = s.Find(h);
     if (!w || !(w->Style & WS_VISIBLE) || (w->Style & WS_MINIMIZE)) continue;
     bool layered = w->ExStyle & WS_EX_LAYERED;
@@ -100,15 +109,18 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
     TRegion vis(TRect(0, 0, std::min(wr.Width(), src->GetWidth()), std::min(wr.Height(), src->GetHeight())));
     if (w->WindowRgn) vis.Intersect(*w->WindowRgn);
     vis.Offset(wr.Left, wr.Top);
-    vis.Intersect(Area);
+    vis.Intersect(clip);
     vis.Subtract(covered);
     if (vis.IsEmpty()) continue;
     bool perPixel = layered && w->LayeredBits;
     TColor32 key = layered && !perPixel && w->ColorKey != CLR_INVALID ? ColorRefToPixel(w->ColorKey) : 0;
-    if (!perPixel && ca == 255 && !key) covered.Union(vis);
+    if (!perPixel && ca == 255 && !key) {
+      covered.Union(vis);
+      uncovered.Subtract(vis);
+    }
     layers.push_back({src, wr, std::move(vis), ca, perPixel, key});
   }
-  TRegion background = TRegion::Combine(TRegion(Area), covered, RGN_DIFF);
+  TRegion background = TRegion::Combine(clip, covered, RGN_DIFF);
   for (auto& band : background.GetBands())
     for (int y = band.Top; y < band.Bottom; ++y)
       for (auto& sp : band.Spans)

@@ -70,6 +70,11 @@ TRect ToTarget(TDCRec* D, TRect R) {
 }
 
 // Calls F(rect) for each clip rectangle meeting R (target coordinates).
+// Window DCs remember what they drew, for the present that follows.
+void NoteDrawn(TDCRec* D, const TRect& R) {
+  if (!D->Memory && !R.IsEmpty()) D->Drawn.Union(R);
+}
+
 template <typename F>
 void ForClip(TDCRec* D, TBitmap32* T, const TRect& R, F&& Fn) {
   TRegion clip = ClipOf(D, T);
@@ -78,7 +83,9 @@ void ForClip(TDCRec* D, TBitmap32* T, const TRect& R, F&& Fn) {
     if (band.Top >= R.Bottom) break;
     for (auto& sp : band.Spans) {
       TRect x = IntersectRect({sp.Left, band.Top, sp.Right, band.Bottom}, R);
-      if (!x.IsEmpty()) Fn(x);
+      if (x.IsEmpty()) continue;
+      NoteDrawn(D, x);
+      Fn(x);
     }
   }
 }
@@ -87,6 +94,7 @@ void ForClip(TDCRec* D, TBitmap32* T, const TRect& R, F&& Fn) {
 template <typename F>
 void ForClipRegion(TDCRec* D, TBitmap32* T, const TRegion& Shape, F&& Fn) {
   TRegion r = TRegion::Combine(ClipOf(D, T), Shape, RGN_AND);
+  if (!D->Memory) D->Drawn.Union(r);
   for (auto& band : r.GetBands())
     for (auto& sp : band.Spans) Fn(TRect(sp.Left, band.Top, sp.Right, band.Bottom));
 }
@@ -159,6 +167,7 @@ int ReleaseDC(HWND, HDC DC) {
   auto& s = S();
   TDCRec* d = s.FindDC(DC);
   if (!d || d->Memory) return 0;
+  if (TWindowRec* w = d->Wnd ? s.Find(d->Wnd) : nullptr) detail::NoteDrawn(w, d->Drawn);
   s.FreeDC(DC);
   return 1;
 }
@@ -543,6 +552,9 @@ namespace {
 void DrawLine(TDCRec* D, TBitmap32* T, TPoint A, TPoint B, TColor32 C, int Width) {
   TRegion clip = ClipOf(D, T);
   TPoint a = ToTarget(D, A), b = ToTarget(D, B);
+  const int reach = Width / 2 + 1;
+  NoteDrawn(D, IntersectRect(clip.GetBox(), TRect(std::min(a.X, b.X) - reach, std::min(a.Y, b.Y) - reach,
+                                                  std::max(a.X, b.X) + reach, std::max(a.Y, b.Y) + reach)));
   int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
   int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1, err = dx + dy;
   int half = (Width - 1) / 2;
@@ -646,6 +658,7 @@ COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color) {
   if (!t) return CLR_INVALID;
   TPoint p = ToTarget(d, TPoint(X, Y));
   if (!ClipOf(d, t).Contains(p)) return CLR_INVALID;
+  NoteDrawn(d, TRect(p.X, p.Y, p.X + 1, p.Y + 1));
   t->SetPixel(p.X, p.Y, ColorRefToPixel(Color));
   return Color & 0xFFFFFF;
 }
