@@ -5,7 +5,7 @@
 #include "platform/codecs/PngImage.h"
 #include "platform/win/Compositor.h"
 #include "platform/win/Messages.h"
-#include "platform/win/Paint.h"
+#include "platform/win/Present.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
 

@@ -14,12 +14,13 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Present.h"
 #include "platform/win/Region.h"
 #include "platform/win/WinDriver.h"
 
 namespace kw {
 
-class THeadlessDriver : public IWinDriver {
+class THeadlessDriver : public IWinDriver, public IWinPresenter {
  public:
   THeadlessDriver();
   explicit THeadlessDriver(std::vector<TMonitorDesc> Monitors);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/text/DrawText.h"
+#include "platform/win/DeviceBits.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
 
@@ -494,6 +495,20 @@ BOOL Blit(HDC Dst, int X, int Y, int W, int H, HDC Src, int SX, int SY, int SW, 
 }
 
 }  // namespace
+
+BOOL SetBitmapBitsToDevice(HDC Dst, int X, int Y, const TBitmap32& Src) {
+  TDCRec* d = S().FindDC(Dst);
+  if (!d || Src.Empty()) return FALSE;
+  TBitmap32* t = Target(d);
+  if (!t || t == &Src) return FALSE;
+  const TRect dr = ToTarget(d, Bounds(X, Y, Src.GetWidth(), Src.GetHeight()));
+  ForClip(d, t, dr, [&](const TRect& x) {
+    for (int y = x.Top; y < x.Bottom; ++y)
+      std::memcpy(t->GetScanLine(y) + x.Left, Src.GetScanLine(y - dr.Top) + (x.Left - dr.Left),
+                  sizeof(TColor32) * std::size_t(x.Width()));
+  });
+  return TRUE;
+}
 
 BOOL BitBlt(HDC Dst, int X, int Y, int W, int H, HDC Src, int SX, int SY, DWORD Rop) {
   if (Rop == BLACKNESS || Rop == WHITENESS || Rop == PATCOPY || Rop == DSTINVERT || Rop == PATINVERT || !Src)

@@ -8,6 +8,7 @@
 
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Present.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/Window.h"
 

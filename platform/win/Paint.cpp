@@ -5,6 +5,7 @@
 
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Present.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/Window.h"
 
@@ -111,7 +112,11 @@ void PresentWindow(TWindowRec* W) {
   // A hidden or minimized window shows nothing; its surface goes out whole when it is
   // shown again.
   if (area.IsEmpty() || !s.IsShowing(top) || (top->Style & WS_MINIMIZE)) return;
-  s.GetDriver()->PresentRects(top->Handle, area.GetRects());
+  IWinDriver* driver = s.GetDriver();
+  if (auto* presenter = dynamic_cast<IWinPresenter*>(driver))
+    presenter->PresentRects(top->Handle, area.GetRects());
+  else
+    driver->SurfaceChanged(top->Handle, area.GetBox());
 }
 
 void FinishPaint(HWND Wnd) {

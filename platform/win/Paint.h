@@ -14,11 +14,6 @@ BOOL RedrawWindow(HWND Wnd, const RECT* R, HRGN Rgn, UINT Flags);
 BOOL GetUpdateRect(HWND Wnd, RECT* R, BOOL Erase);
 int GetUpdateRgn(HWND Wnd, HRGN Rgn, BOOL Erase);
 
-// Presents what was drawn into top-level surfaces and not yet handed to the driver (drawing
-// through GetDC outside WM_PAINT). The pump does this before it waits; a driver does it
-// before it reads the screen back.
-void FlushPresents();
-
 // Sets position, size and premultiplied content in one step. Src is a memory DC; its
 // bitmap from SrcPt on, Size pixels large, becomes the window's content. Blend gives the
 // constant alpha (with ULW_ALPHA); ULW_OPAQUE ignores the pixels' alpha.

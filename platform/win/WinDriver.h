@@ -17,11 +17,9 @@
 //               which the core carries out with the same messages as a change the
 //               application made. A minimized window's parking place (-32000, -32000) is
 //               the core's own: a driver keeps the native window where it was.
-//   * surfaces: PresentRects(hwnd, rects) after the core drew into a top-level window's
+//   * surfaces: SurfaceChanged(hwnd, dirty) after the core drew into a top-level window's
 //               backing store (a TBitmap32, premultiplied ARGB, read with TWinSystem::
-//               GetSurface): once per paint, with the rectangles (window coordinates) that
-//               the paint reached; drawing outside WM_PAINT is presented when the pump runs
-//               dry. TopLevelsChanged() comes after a top-level window was shown,
+//               GetSurface), and TopLevelsChanged() after a top-level window was shown,
 //               hidden, moved, sized, restacked, reshaped or given new alpha. A driver that
 //               shows each top-level window natively maps them onto its own windows; the
 //               headless driver composes one screen with the core's compositor.
@@ -116,13 +114,7 @@ class IWinDriver {
   // Screen.
   virtual std::vector<TMonitorDesc> GetMonitors() = 0;
 
-  // Surfaces and presentation. A driver overrides PresentRects when it can use the
-  // rectangles themselves; the default hands their bounding box to SurfaceChanged.
-  virtual void PresentRects(HWND Wnd, const std::vector<TRect>& Rects) {
-    TRect box;
-    for (const TRect& r : Rects) box = UnionRect(box, r);
-    if (!box.IsEmpty()) SurfaceChanged(Wnd, box);
-  }
+  // Surfaces and presentation.
   virtual void SurfaceChanged(HWND /*Wnd*/, const TRect& /*Dirty*/) {}
   virtual void TopLevelsChanged() {}
 
