@@ -198,14 +198,32 @@ bool HasAvx2() {
 // One running sum per channel of a row, moved down by adding the row entering the window and
 // subtracting the row leaving it; the output row is the sums scaled.
 
-#if defined(KW_BLUR_AVX2)
-__attribute__((target_clones("avx2", "default")))
+void SumRowV(std::int32_t* Sum, const std::uint16_t* Add, const std::uint16_t* Sub, std::uint16_t* D, std::size_t N,
+             float Inv) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 inv = _mm_set1_ps(Inv), half = _mm_set1_ps(0.5f);
+  for (; i + 8 <= N; i += 8) {
+    __m128i* sp = reinterpret_cast<__m128i*>(Sum + i);
+    __m128i s0 = _mm_loadu_si128(sp), s1 = _mm_loadu_si128(sp + 1);
+    if (Add) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Add + i));
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Sub + i));
+      s0 = _mm_sub_epi32(_mm_add_epi32(s0, _mm_unpacklo_epi16(a, zero)), _mm_unpacklo_epi16(s, zero));
+      s1 = _mm_sub_epi32(_mm_add_epi32(s1, _mm_unpackhi_epi16(a, zero)), _mm_unpackhi_epi16(s, zero));
+      _mm_storeu_si128(sp, s0);
+      _mm_storeu_si128(sp + 1, s1);
+    }
+    const __m128i o0 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s0), inv), half));
+    const __m128i o1 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s1), inv), half));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i), _mm_packs_epi32(o0, o1));
+  }
 #endif
-void SumRowV(std::int32_t* __restrict Sum, const std::uint16_t* __restrict Add, const std::uint16_t* __restrict Sub,
-             std::uint16_t* __restrict D, std::size_t N, float Inv) {
-  if (Add)
-    for (std::size_t i = 0; i < N; ++i) Sum[i] += std::int32_t(Add[i]) - std::int32_t(Sub[i]);
-  for (std::size_t i = 0; i < N; ++i) D[i] = static_cast<std::uint16_t>(float(Sum[i]) * Inv + 0.5f);
+  for (; i < N; ++i) {
+    if (Add) Sum[i] += std::int32_t(Add[i]) - std::int32_t(Sub[i]);
+    D[i] = static_cast<std::uint16_t>(float(Sum[i]) * Inv + 0.5f);
+  }
 }
 
 // Scratch rows kept between calls: a blur per frame allocates nothing.
