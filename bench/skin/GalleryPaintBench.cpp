@@ -68,13 +68,15 @@ void BM_GalleryHoverOneButton(benchmark::State& State) {
   TGallery g;
   if (!g.Button) return State.SkipWithError("no skinned button in the gallery form");
   const TPoint in = g.Button->ClientToScreen({g.Button->GetWidth() / 2, g.Button->GetHeight() / 2});
+  const int before = g.Drv.PresentCount();
   for (auto _ : State) {
     g.Drv.MoveMouse(in);
     g.Drv.RunUntilIdle();
     g.Drv.MoveMouse({1900, 1060});
     g.Drv.RunUntilIdle();
   }
-  State.counters["repaints"] = 2;
+  // Presents per hover in and out: 2 when each repaint reaches the screen once.
+  State.counters["presents"] = double(g.Drv.PresentCount() - before) / double(State.iterations());
 }
 BENCHMARK(BM_GalleryHoverOneButton)->Unit(benchmark::kMicrosecond);
 
