@@ -69,6 +69,20 @@ void BM_Compose20Windows(benchmark::State& State) {
 }
 BENCHMARK(BM_Compose20Windows)->Unit(benchmark::kMillisecond);
 
+// What a present of one button-sized area costs the headless screen: only that area is
+// recomposed, under the same 20 windows.
+void BM_Compose20WindowsButtonArea(benchmark::State& State) {
+  TScene scene;
+  TBitmap32 screen;
+  ComposeScreen(screen, {0, 0, kW, kH}, 0xFF204060);
+  const TRegion dirty(TRect(700, 400, 800, 430));
+  for (auto _ : State) {
+    ComposeScreen(screen, {0, 0, kW, kH}, 0xFF204060, dirty);
+    benchmark::DoNotOptimize(screen.GetBits());
+  }
+}
+BENCHMARK(BM_Compose20WindowsButtonArea)->Unit(benchmark::kMicrosecond);
+
 void BM_ReferenceMemcpyScreen(benchmark::State& State) {
   std::vector<std::uint32_t> a(std::size_t(kW) * kH, 0xFF102030), b(a.size());
   for (auto _ : State) {

@@ -93,6 +93,22 @@ void BM_DriverPresentShm(benchmark::State& State) {
 }
 void BM_DriverRepaintPlain(benchmark::State& State) { DriverRepaint(State, false); }
 
+// A button-sized change (argument 1) beside the whole window (argument 0): the core paints
+// the update region and the driver puts only what the paint reached.
+void BM_DriverRepaintAreaShm(benchmark::State& State) {
+  if (Server().Name().empty()) return State.SkipWithError("Xvfb cannot start");
+  TDriverScene scene(true);
+  const RECT button{600, 380, 700, 410}, all{0, 0, kW, kH};
+  const RECT& r = State.range(0) ? button : all;
+  for (auto _ : State) {
+    ++gFrame;
+    InvalidateRect(scene.Wnd, &r, FALSE);
+    UpdateWindow(scene.Wnd);
+    scene.Drv->Sync();
+  }
+  State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
 // The floor: a prepared image of the same size, pushed to a window with nothing else.
 void PutImageFloor(benchmark::State& State, bool Shm) {
   if (Server().Name().empty()) return State.SkipWithError("Xvfb cannot start");
@@ -140,6 +156,7 @@ void BM_FloorShmPutImage(benchmark::State& State) { PutImageFloor(State, true); 
 void BM_FloorPutImage(benchmark::State& State) { PutImageFloor(State, false); }
 
 BENCHMARK(BM_DriverRepaintShm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DriverRepaintAreaShm)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DriverPresentShm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorShmPutImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DriverRepaintPlain)->Unit(benchmark::kMillisecond)->UseRealTime();

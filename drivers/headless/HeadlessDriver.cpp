@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/codecs/PngImage.h"
-
 #include "platform/win/Compositor.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Present.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
 
@@ -168,9 +168,29 @@ void THeadlessDriver::SetCompositionWindow(HWND, const TPoint& ScreenPos, const 
   FCompositionFont = Font;
 }
 
+void THeadlessDriver::PresentRects(HWND Wnd, const std::vector<TRect>& Rects) {
+  ++FPresents;
+  FLastPresentWnd = Wnd;
+  FLastPresentRects = Rects;
+  auto& s = WinSys();
+  if (TWindowRec* w = s.Find(Wnd))
+    for (const TRect& r : Rects) FScreenDirty.Union(r.Offsetted(w->Rect.Left, w->Rect.Top));
+}
+
 std::unique_ptr<TBitmap32> THeadlessDriver::Snapshot() {
+  FlushPresents();
+  const TRect area = ScreenRect();
+  if (FScreenStale || FScreen.GetWidth() != area.Width() || FScreen.GetHeight() != area.Height() ||
+      FScreenBackground != Background) {
+    ComposeScreen(FScreen, area, Background);
+  } else if (!FScreenDirty.IsEmpty()) {
+    ComposeScreen(FScreen, area, Background, FScreenDirty);
+  }
+  FScreenStale = false;
+  FScreenBackground = Background;
+  FScreenDirty.Clear();
   auto b = std::make_unique<TBitmap32>();
-  ComposeScreen(*b, ScreenRect(), Background);
+  b->Assign(&FScreen);
   return b;
 }
 

@@ -14,11 +14,13 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Present.h"
+#include "platform/win/Region.h"
 #include "platform/win/WinDriver.h"
 
 namespace kw {
 
-class THeadlessDriver : public IWinDriver {
+class THeadlessDriver : public IWinDriver, public IWinPresenter {
  public:
   THeadlessDriver();
   explicit THeadlessDriver(std::vector<TMonitorDesc> Monitors);
@@ -28,8 +30,9 @@ class THeadlessDriver : public IWinDriver {
   std::uint64_t Now() override { return FClock.Now(); }
   bool WaitEvents(std::uint64_t DeadlineMs) override;
   std::vector<TMonitorDesc> GetMonitors() override { return FMonitors; }
-  void SurfaceChanged(HWND, const TRect&) override { ++FPresents; }
-  void TopLevelsChanged() override { ++FPresents; }
+  void PresentRects(HWND Wnd, const std::vector<TRect>& Rects) override;
+  void SurfaceChanged(HWND Wnd, const TRect& Dirty) override { PresentRects(Wnd, {Dirty}); }
+  void TopLevelsChanged() override { FScreenStale = true; }
   void SetCursorShape(int CursorId) override { FCursorShape = CursorId; }
   void WarpPointer(const TPoint& Pos) override { FPointer = FScriptPointer = Pos; }
   bool QueryPointer(TPoint& Pos) override {
@@ -81,7 +84,12 @@ class THeadlessDriver : public IWinDriver {
   // The screen (or one window, when Wnd is given) as a PNG file.
   void SaveSnapshot(const std::string& FileName, HWND Wnd = nullptr);
   int GetCursorShape() const { return FCursorShape; }
+  // Presents of window surfaces so far, and the last one: its window and its rectangles
+  // (window coordinates). Showing, moving or restacking windows is not a present.
+  int PresentCount() const { return FPresents; }
   int GetPresentCount() const { return FPresents; }
+  HWND LastPresentedWindow() const { return FLastPresentWnd; }
+  const std::vector<TRect>& LastPresentedRects() const { return FLastPresentRects; }
   struct TTrayEntry {
     HWND Wnd;
     UINT Id;
@@ -108,6 +116,14 @@ class THeadlessDriver : public IWinDriver {
   TPoint FScriptPointer;  // where the pointer will be once the queued events ran
   int FCursorShape = 0;
   int FPresents = 0;
+  HWND FLastPresentWnd = nullptr;
+  std::vector<TRect> FLastPresentRects;
+  // The composed screen, brought up to date on demand: presented areas are recomposed,
+  // a change of the window set recomposes everything.
+  TBitmap32 FScreen;
+  TRegion FScreenDirty;
+  bool FScreenStale = true;
+  TColor32 FScreenBackground = 0;
   std::vector<TTrayEntry> FTray;
   TPoint FCompositionPos;
   std::string FCompositionFont;

@@ -24,6 +24,7 @@
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Present.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/WinSystem.h"
@@ -241,7 +242,11 @@ std::uint64_t TX11Driver::Now() {
   return std::uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void TX11Driver::Sync() { XSync(FDpy, False); }
+void TX11Driver::Sync() {
+  FlushPresents();
+  PutPendingPresents();
+  XSync(FDpy, False);
+}
 
 bool TX11Driver::HasCompositor() { return XGetSelectionOwner(FDpy, A->CM_S) != None; }
 
@@ -776,7 +781,8 @@ void TX11Driver::TopLevelsChanged() {
         w->Iconic = false;
         // A newly shown window gets its pixels at once; the core may not repaint it.
         if (!PerPixel(r)) {
-          if (TBitmap32* surf = s.GetSurface(h)) Upload(*w, *surf, TRect(0, 0, want.Width(), want.Height()));
+          if (TBitmap32* surf = s.GetSurface(h)) Upload(*w, *surf, {TRect(0, 0, want.Width(), want.Height())});
+          FPendingPresents.erase(h);  // all of it went out
         }
         if (!FStartupId.empty() && !w->Override) SendStartupRemove();
       }
@@ -844,10 +850,34 @@ void TX11Driver::PresentLayered(TXWin& W) {
       TColor32* d = out.GetScanLine(y);
       for (int x = 0; x < out.GetWidth(); ++x) d[x] = Unpremultiply(d[x]);
     }
-  Upload(W, out, out.GetBoundsRect());
+  Upload(W, out, {out.GetBoundsRect()});
+}
+
+void TX11Driver::PresentRects(HWND Wnd, const std::vector<TRect>& Rects) {
+  TRegion& pending = FPendingPresents[Wnd];
+  for (const TRect& r : Rects) pending.Union(r);
+}
+
+void TX11Driver::PutPendingPresents() {
+  if (FPendingPresents.empty()) return;
+  auto pending = std::move(FPendingPresents);
+  FPendingPresents.clear();
+  for (auto& [wnd, area] : pending) {
+    auto it = FWins.find(wnd);
+    if (it == FWins.end() || !it->second->Mapped || it->second->Iconic) continue;
+    TWindowRec* r = WinSys().Find(wnd);
+    if (!r) continue;
+    if (PerPixel(r)) {
+      PresentLayered(*it->second);
+    } else if (TBitmap32* surf = WinSys().GetSurface(wnd)) {
+      Upload(*it->second, *surf, area.GetRects());
+    }
+  }
+  XFlush(FDpy);
 }
 
 void TX11Driver::SurfaceChanged(HWND Wnd, const TRect& Dirty) {
+  FPendingPresents.erase(Wnd);
   auto it = FWins.find(Wnd);
   if (it == FWins.end() || !it->second->Mapped || it->second->Iconic) return;
   TWindowRec* r = WinSys().Find(Wnd);
@@ -855,14 +885,18 @@ void TX11Driver::SurfaceChanged(HWND Wnd, const TRect& Dirty) {
   if (PerPixel(r)) {
     PresentLayered(*it->second);
   } else if (TBitmap32* surf = WinSys().GetSurface(Wnd)) {
-    Upload(*it->second, *surf, Dirty);
+    Upload(*it->second, *surf, {Dirty});
   }
   XFlush(FDpy);
 }
 
-void TX11Driver::Upload(TXWin& W, const TBitmap32& Src, const TRect& Dirty) {
-  TRect d = IntersectRect(Dirty, Src.GetBoundsRect());
-  if (d.IsEmpty()) return;
+// Puts the dirty rectangles of Src: through the shared segment when the server shares our
+// memory (one wait for the previous frame, then a put per rectangle), else plain requests.
+void TX11Driver::Upload(TXWin& W, const TBitmap32& Src, const std::vector<TRect>& Dirty) {
+  std::vector<TRect> rects;
+  for (const TRect& r : Dirty)
+    if (TRect d = IntersectRect(r, Src.GetBoundsRect()); !d.IsEmpty()) rects.push_back(d);
+  if (rects.empty()) return;
   int depth = W.Argb ? 32 : DefaultDepth(FDpy, FScreen);
   Visual* visual = W.Argb ? static_cast<Visual*>(FArgbVisual) : DefaultVisual(FDpy, FScreen);
   int w = Src.GetWidth(), h = Src.GetHeight();
@@ -905,11 +939,13 @@ void TX11Driver::Upload(TXWin& W, const TBitmap32& Src, const TRect& Dirty) {
     if (W.Img) {
       // The server may still be reading the last frame from the segment.
       if (W.ShmRequest && LastKnownRequestProcessed(FDpy) < W.ShmRequest) XSync(FDpy, False);
-      for (int y = d.Top; y < d.Bottom; ++y)
-        std::memcpy(W.Img->data + std::size_t(y) * W.Img->bytes_per_line + std::size_t(d.Left) * 4,
-                    Src.GetScanLine(y) + d.Left, std::size_t(d.Width()) * 4);
-      XShmPutImage(FDpy, W.X, W.Gc, W.Img, d.Left, d.Top, d.Left, d.Top, unsigned(d.Width()), unsigned(d.Height()),
-                   False);
+      for (const TRect& d : rects) {
+        for (int y = d.Top; y < d.Bottom; ++y)
+          std::memcpy(W.Img->data + std::size_t(y) * W.Img->bytes_per_line + std::size_t(d.Left) * 4,
+                      Src.GetScanLine(y) + d.Left, std::size_t(d.Width()) * 4);
+        XShmPutImage(FDpy, W.X, W.Gc, W.Img, d.Left, d.Top, d.Left, d.Top, unsigned(d.Width()), unsigned(d.Height()),
+                     False);
+      }
       W.ShmRequest = NextRequest(FDpy) - 1;
       XFlush(FDpy);
       return;
@@ -921,12 +957,15 @@ void TX11Driver::Upload(TXWin& W, const TBitmap32& Src, const TRect& Dirty) {
                    reinterpret_cast<char*>(const_cast<TColor32*>(Src.GetBits())), unsigned(w), unsigned(h), 32, w * 4);
   if (!img) return;
   img->byte_order = LSBFirst;
-  XPutImage(FDpy, W.X, W.Gc, img, d.Left, d.Top, d.Left, d.Top, unsigned(d.Width()), unsigned(d.Height()));
+  for (const TRect& d : rects)
+    XPutImage(FDpy, W.X, W.Gc, img, d.Left, d.Top, d.Left, d.Top, unsigned(d.Width()), unsigned(d.Height()));
   img->data = nullptr;
   XDestroyImage(img);
 }
 
 void TX11Driver::Screenshot(TBitmap32& Out) {
+  FlushPresents();
+  PutPendingPresents();
   XSync(FDpy, False);
   int w = DisplayWidth(FDpy, FScreen), h = DisplayHeight(FDpy, FScreen);
   XImage* img = XGetImage(FDpy, FRoot, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
@@ -1037,6 +1076,7 @@ void TX11Driver::Emit(const TInputEvent& E) {
 }
 
 bool TX11Driver::WaitEvents(std::uint64_t DeadlineMs) {
+  PutPendingPresents();  // the paints of this pump go out together
   if (!FSettingsApplied) ApplyDesktopSettings();
   UpdateGrab();
   bool any = false;
@@ -1203,7 +1243,7 @@ bool TX11Driver::Dispatch(XEvent& E) {
       if (PerPixel(r))
         PresentLayered(*it->second);
       else if (TBitmap32* surf = WinSys().GetSurface(h))
-        Upload(*it->second, *surf, d);
+        Upload(*it->second, *surf, {d});
       return false;
     }
     case ConfigureNotify: OnConfigure(E); return false;
@@ -1413,7 +1453,7 @@ void TX11Driver::OnMapState(const XEvent& E) {
     if (PerPixel(r))
       PresentLayered(w);
     else if (TBitmap32* surf = WinSys().GetSurface(w.Wnd))
-      Upload(w, *surf, surf->GetBoundsRect());
+      Upload(w, *surf, {surf->GetBoundsRect()});
   }
 }
 

@@ -12,6 +12,8 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Present.h"
+#include "platform/win/Region.h"
 #include "platform/win/WinDriver.h"
 
 // Xlib stays out of this header: its macros (None, Bool, Status, ...) would leak into callers.
@@ -25,7 +27,7 @@ struct TNotifyIconData;
 
 KW_DECLARE_EXCEPTION(EX11Error, Exception)
 
-class TX11Driver : public IWinDriver {
+class TX11Driver : public IWinDriver, public IWinPresenter {
  public:
   // Opens DisplayName (DISPLAY when empty); raises EX11Error when it cannot be opened.
   explicit TX11Driver(const std::string& DisplayName = {});
@@ -38,6 +40,8 @@ class TX11Driver : public IWinDriver {
   std::uint64_t Now() override;
   bool WaitEvents(std::uint64_t DeadlineMs) override;
   std::vector<TMonitorDesc> GetMonitors() override;
+  // Presents are collected and put to the server together when the pump next waits.
+  void PresentRects(HWND Wnd, const std::vector<TRect>& Rects) override;
   void SurfaceChanged(HWND Wnd, const TRect& Dirty) override;
   void TopLevelsChanged() override;
   void SetCursorShape(int CursorId) override;
@@ -81,7 +85,8 @@ class TX11Driver : public IWinDriver {
   void Destroy(TXWin& W);
   void ApplyProperties(TXWin& W, bool Initial);
   void ApplyShape(TXWin& W, const TBitmap32* Alpha);
-  void Upload(TXWin& W, const TBitmap32& Src, const TRect& Dirty);
+  void Upload(TXWin& W, const TBitmap32& Src, const std::vector<TRect>& Dirty);
+  void PutPendingPresents();
   void PresentLayered(TXWin& W);
   bool Dispatch(_XEvent& E);
   bool TrayDispatch(_XEvent& E);
@@ -122,6 +127,7 @@ class TX11Driver : public IWinDriver {
   void* FArgbVisual = nullptr;  // Visual*
   _XIM* FIm = nullptr;
   std::map<HWND, std::unique_ptr<TXWin>> FWins;
+  std::map<HWND, TRegion> FPendingPresents;  // window coordinates
   std::map<unsigned long, HWND> FByX;
   std::map<int, unsigned long> FCursors;
   int FCursorId = 0;

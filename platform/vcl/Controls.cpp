@@ -14,6 +14,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/DragObjects.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/GR32Image.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/DefWindowProc.h"
@@ -757,6 +758,10 @@ void TControl::Loaded() {
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
+namespace {
+void ReleasePaintSurface(const TWinControl* C);
+}  // namespace
+
 TWinControl::~TWinControl() {
   Destroying();
   // Leave the parent while still a windowed control, so that it drops us from its tab list.
@@ -768,6 +773,7 @@ TWinControl::~TWinControl() {
     delete c;
   }
   DestroyHandle();
+  ReleasePaintSurface(this);
 }
 
 LRESULT TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -1355,6 +1361,71 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
   }
 }
 
+namespace {
+
+// The off-screen surface a windowed control composes its client in, kept from one paint to
+// the next and reallocated only when the client's size changes.
+struct TPaintSurface {
+  TWinSystem* System = nullptr;  // the window system its handles belong to
+  HDC DC = nullptr;
+  HBITMAP Bitmap = nullptr;
+  HGDIOBJ Old = nullptr;
+  int Width = 0, Height = 0;
+  bool Busy = false;  // a paint of the same control nested inside its own paint
+};
+
+std::map<const TWinControl*, TPaintSurface>& PaintSurfaces() {
+  static std::map<const TWinControl*, TPaintSurface> m;
+  return m;
+}
+
+void FreePaintSurface(TPaintSurface& P) {
+  // Handles of a window system that is gone (or was replaced) are not ours to delete.
+  if (P.DC && WinSysInstalled() && &WinSys() == P.System) {
+    SelectObject(P.DC, P.Old);
+    DeleteObject(P.Bitmap);
+    DeleteDC(P.DC);
+  }
+  P = TPaintSurface{};
+}
+
+void ReleasePaintSurface(const TWinControl* C) {
+  auto& m = PaintSurfaces();
+  auto it = m.find(C);
+  if (it == m.end()) return;
+  FreePaintSurface(it->second);
+  m.erase(it);
+}
+
+// Memory DC of Width x Height for C; nullptr while C is already painting into it.
+TPaintSurface* AcquirePaintSurface(const TWinControl* C, HDC Like, int Width, int Height) {
+  TPaintSurface& p = PaintSurfaces()[C];
+  if (p.Busy) return nullptr;
+  if (p.DC && (p.Width != Width || p.Height != Height || &WinSys() != p.System)) FreePaintSurface(p);
+  if (!p.DC) {
+    p.System = &WinSys();
+    p.DC = CreateCompatibleDC(Like);
+    p.Bitmap = CreateBitmap32(Width, Height);
+    p.Old = SelectObject(p.DC, p.Bitmap);
+    p.Width = Width;
+    p.Height = Height;
+  }
+  return &p;
+}
+
+// An opaque paint box shows its buffer and nothing else: a copy straight into the window
+// surface (clipped to the update region) gives the same pixels as composing off screen.
+// Graphic children paint through a canvas, which draws differently on a window DC.
+bool PaintsStraightToWindow(const TWinControl* C) {
+  auto* box = dynamic_cast<const TCustomPaintBox32*>(C);
+  if (!box || !C->GetControlStyle().Contains(csOpaque) || box->GetBuffer()->GetDrawMode() != dmOpaque) return false;
+  for (int i = 0; i < C->GetControlCount(); ++i)
+    if (TControl* c = C->GetControl(i); c->GetVisible() && !dynamic_cast<TWinControl*>(c)) return false;
+  return true;
+}
+
+}  // namespace
+
 void TWinControl::PaintHandler(TMessage& M) {
   if (M.WParam) {
     HDC dc = reinterpret_cast<HDC>(M.WParam);
@@ -1365,18 +1436,39 @@ void TWinControl::PaintHandler(TMessage& M) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(FHandle, ps);
   if (!dc) return;
-  // The client is always composed off screen and copied once.
   const TRect client = GetClientRect();
-  if (!client.IsEmpty()) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateBitmap32(client.Width(), client.Height());
-    HGDIOBJ old = SelectObject(mem, bmp);
+  if (!client.IsEmpty() && PaintsStraightToWindow(this)) {
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+    Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  } else if (!client.IsEmpty()) {
+    // Composed off screen, then the update region's box is copied once.
+    TPaintSurface* p = AcquirePaintSurface(this, dc, client.Width(), client.Height());
+    HDC mem = p ? p->DC : CreateCompatibleDC(dc);
+    HBITMAP bmp = p ? p->Bitmap : CreateBitmap32(client.Width(), client.Height());
+    HGDIOBJ old = p ? nullptr : SelectObject(mem, bmp);
+    const TRect box = IntersectRect(ps.rcPaint, client);
+    if (p) {
+      p->Busy = true;
+      if (TBitmap32* b = GetBitmap32(bmp); b && !box.IsEmpty()) b->FillRectS(box, 0);
+    }
+    struct TDone {
+      TPaintSurface* P;
+      HDC Mem;
+      int Saved;
+      ~TDone() {
+        if (!P) return;
+        RestoreDC(Mem, Saved);
+        P->Busy = false;
+      }
+    } done{p, mem, SaveDC(mem)};
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
     Perform(WM_PAINT, reinterpret_cast<WPARAM>(mem), 0);
-    BitBlt(dc, 0, 0, client.Width(), client.Height(), mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    if (!box.IsEmpty()) BitBlt(dc, box.Left, box.Top, box.Width(), box.Height(), mem, box.Left, box.Top, SRCCOPY);
+    if (!p) {
+      SelectObject(mem, old);
+      DeleteObject(bmp);
+      DeleteDC(mem);
+    }
   }
   EndPaint(FHandle, ps);
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/CanvasText.h"
+#include "platform/win/DeviceBits.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/WinSystem.h"
 
@@ -421,6 +422,9 @@ void TCanvas::DrawBitmap32(int X, int Y, const TBitmap32& Src) {
   if (Target(t)) {
     WithClip(*t.Bitmap, t.Clip,
              [&](TBitmap32& B, TPoint d) { B.Draw(X + t.Origin.X + d.X, Y + t.Origin.Y + d.Y, Src); });
+  } else if (FDC && Src.GetDrawMode() == dmOpaque) {
+    // A window DC: the pixels go straight into its surface.
+    SetBitmapBitsToDevice(FDC, X, Y, Src);
   } else if (FDC) {
     HDC mem = CreateCompatibleDC(FDC);
     HBITMAP bmp = CreateBitmap32(Src.GetWidth(), Src.GetHeight());

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/win/Gdi.h"
 #include "platform/win/WinInternal.h"
 
@@ -30,7 +34,36 @@ inline std::uint32_t AddLanes(std::uint32_t A, std::uint32_t B) {
 
 // Premultiplied source-over with constant alpha, onto an opaque destination row.
 void BlendRow(const TColor32* Src, TColor32* Dst, int N, std::uint32_t CA) {
-  for (int i = 0; i < N; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, with the same rounding as the lanes below: every product of two
+  // bytes plus 128 and its high byte fits 16 bits, so the division by 255 is exact.
+  const __m128i zero = _mm_setzero_si128(), c128 = _mm_set1_epi16(128), ca = _mm_set1_epi16(std::int16_t(CA));
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u)), c255 = _mm_set1_epi16(255);
+  auto div255 = [&](__m128i T) {  // T = x * c, 16-bit lanes
+    T = _mm_add_epi16(T, c128);
+    return _mm_srli_epi16(_mm_add_epi16(T, _mm_srli_epi16(T, 8)), 8);
+  };
+  auto alphas = [](__m128i P16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(P16, 0xFF), 0xFF); };
+  for (; i + 4 <= N; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + i));
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    if (CA != 255) {
+      slo = div255(_mm_mullo_epi16(slo, ca));
+      shi = div255(_mm_mullo_epi16(shi, ca));
+    }
+    const __m128i dlo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alphas(slo))));
+    const __m128i dhi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, alphas(shi))));
+    const __m128i sp = _mm_packus_epi16(slo, shi);
+    const __m128i out = _mm_or_si128(_mm_adds_epu8(sp, _mm_packus_epi16(dlo, dhi)), amask);
+    // A fully transparent source leaves the destination as it is, alpha byte included.
+    const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(sp, amask), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i),
+                     _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out)));
+  }
+#endif
+  for (; i < N; ++i) {
     TColor32 s = Src[i];
     std::uint32_t srb = s & 0x00FF00FFu, sag = (s >> 8) & 0x00FF00FFu;
     if (CA != 255) srb = ScaleLanes(srb, CA), sag = ScaleLanes(sag, CA);
@@ -72,9 +105,16 @@ void KeyedRow(const TColor32* Src, TColor32* Dst, int N, std::uint32_t CA, TColo
 }  // namespace
 
 void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
-  auto& s = WinSys();
   if (Screen.GetWidth() != Area.Width() || Screen.GetHeight() != Area.Height())
     Screen.SetSize(Area.Width(), Area.Height());
+  ComposeScreen(Screen, Area, Background, TRegion(Area));
+}
+
+void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background, const TRegion& Dirty) {
+  auto& s = WinSys();
+  if (Screen.GetWidth() != Area.Width() || Screen.GetHeight() != Area.Height()) return;
+  const TRegion clip = TRegion::Combine(Dirty, TRegion(Area), RGN_AND);
+  if (clip.IsEmpty()) return;
   // Top to bottom: what each window shows (screen coordinates), minus what opaque windows
   // above it cover; then draw bottom to top so that layered windows blend over their base.
   struct TLayer {
@@ -87,7 +127,9 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
   };
   std::vector<TLayer> layers;
   TRegion covered;
+  TRegion uncovered = clip;  // what no opaque window hides yet: below that, nothing shows
   for (HWND h : s.TopLevels()) {
+    if (uncovered.IsEmpty()) break;
     TWindowRec* w = s.Find(h);
     if (!w || !(w->Style & WS_VISIBLE) || (w->Style & WS_MINIMIZE)) continue;
     bool layered = w->ExStyle & WS_EX_LAYERED;
@@ -100,15 +142,18 @@ void ComposeScreen(TBitmap32& Screen, const TRect& Area, TColor32 Background) {
     TRegion vis(TRect(0, 0, std::min(wr.Width(), src->GetWidth()), std::min(wr.Height(), src->GetHeight())));
     if (w->WindowRgn) vis.Intersect(*w->WindowRgn);
     vis.Offset(wr.Left, wr.Top);
-    vis.Intersect(Area);
+    vis.Intersect(clip);
     vis.Subtract(covered);
     if (vis.IsEmpty()) continue;
     bool perPixel = layered && w->LayeredBits;
     TColor32 key = layered && !perPixel && w->ColorKey != CLR_INVALID ? ColorRefToPixel(w->ColorKey) : 0;
-    if (!perPixel && ca == 255 && !key) covered.Union(vis);
+    if (!perPixel && ca == 255 && !key) {
+      covered.Union(vis);
+      uncovered.Subtract(vis);
+    }
     layers.push_back({src, wr, std::move(vis), ca, perPixel, key});
   }
-  TRegion background = TRegion::Combine(TRegion(Area), covered, RGN_DIFF);
+  TRegion background = TRegion::Combine(clip, covered, RGN_DIFF);
   for (auto& band : background.GetBands())
     for (int y = band.Top; y < band.Bottom; ++y)
       for (auto& sp : band.Spans)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/text/DrawText.h"
+#include "platform/win/DeviceBits.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
 
@@ -70,6 +71,11 @@ TRect ToTarget(TDCRec* D, TRect R) {
 }
 
 // Calls F(rect) for each clip rectangle meeting R (target coordinates).
+// Window DCs remember what they drew, for the present that follows.
+void NoteDrawn(TDCRec* D, const TRect& R) {
+  if (!D->Memory && !R.IsEmpty()) D->Drawn.Union(R);
+}
+
 template <typename F>
 void ForClip(TDCRec* D, TBitmap32* T, const TRect& R, F&& Fn) {
   TRegion clip = ClipOf(D, T);
@@ -78,7 +84,9 @@ void ForClip(TDCRec* D, TBitmap32* T, const TRect& R, F&& Fn) {
     if (band.Top >= R.Bottom) break;
     for (auto& sp : band.Spans) {
       TRect x = IntersectRect({sp.Left, band.Top, sp.Right, band.Bottom}, R);
-      if (!x.IsEmpty()) Fn(x);
+      if (x.IsEmpty()) continue;
+      NoteDrawn(D, x);
+      Fn(x);
     }
   }
 }
@@ -87,6 +95,7 @@ void ForClip(TDCRec* D, TBitmap32* T, const TRect& R, F&& Fn) {
 template <typename F>
 void ForClipRegion(TDCRec* D, TBitmap32* T, const TRegion& Shape, F&& Fn) {
   TRegion r = TRegion::Combine(ClipOf(D, T), Shape, RGN_AND);
+  if (!D->Memory) D->Drawn.Union(r);
   for (auto& band : r.GetBands())
     for (auto& sp : band.Spans) Fn(TRect(sp.Left, band.Top, sp.Right, band.Bottom));
 }
@@ -159,6 +168,7 @@ int ReleaseDC(HWND, HDC DC) {
   auto& s = S();
   TDCRec* d = s.FindDC(DC);
   if (!d || d->Memory) return 0;
+  if (TWindowRec* w = d->Wnd ? s.Find(d->Wnd) : nullptr) detail::NoteDrawn(w, d->Drawn);
   s.FreeDC(DC);
   return 1;
 }
@@ -486,6 +496,20 @@ BOOL Blit(HDC Dst, int X, int Y, int W, int H, HDC Src, int SX, int SY, int SW, 
 
 }  // namespace
 
+BOOL SetBitmapBitsToDevice(HDC Dst, int X, int Y, const TBitmap32& Src) {
+  TDCRec* d = S().FindDC(Dst);
+  if (!d || Src.Empty()) return FALSE;
+  TBitmap32* t = Target(d);
+  if (!t || t == &Src) return FALSE;
+  const TRect dr = ToTarget(d, Bounds(X, Y, Src.GetWidth(), Src.GetHeight()));
+  ForClip(d, t, dr, [&](const TRect& x) {
+    for (int y = x.Top; y < x.Bottom; ++y)
+      std::memcpy(t->GetScanLine(y) + x.Left, Src.GetScanLine(y - dr.Top) + (x.Left - dr.Left),
+                  sizeof(TColor32) * std::size_t(x.Width()));
+  });
+  return TRUE;
+}
+
 BOOL BitBlt(HDC Dst, int X, int Y, int W, int H, HDC Src, int SX, int SY, DWORD Rop) {
   if (Rop == BLACKNESS || Rop == WHITENESS || Rop == PATCOPY || Rop == DSTINVERT || Rop == PATINVERT || !Src)
     return PatBlt(Dst, X, Y, W, H, Rop);
@@ -543,6 +567,9 @@ namespace {
 void DrawLine(TDCRec* D, TBitmap32* T, TPoint A, TPoint B, TColor32 C, int Width) {
   TRegion clip = ClipOf(D, T);
   TPoint a = ToTarget(D, A), b = ToTarget(D, B);
+  const int reach = Width / 2 + 1;
+  NoteDrawn(D, IntersectRect(clip.GetBox(), TRect(std::min(a.X, b.X) - reach, std::min(a.Y, b.Y) - reach,
+                                                  std::max(a.X, b.X) + reach, std::max(a.Y, b.Y) + reach)));
   int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
   int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1, err = dx + dy;
   int half = (Width - 1) / 2;
@@ -646,6 +673,7 @@ COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color) {
   if (!t) return CLR_INVALID;
   TPoint p = ToTarget(d, TPoint(X, Y));
   if (!ClipOf(d, t).Contains(p)) return CLR_INVALID;
+  NoteDrawn(d, TRect(p.X, p.Y, p.X + 1, p.Y + 1));
   t->SetPixel(p.X, p.Y, ColorRefToPixel(Color));
   return Color & 0xFFFFFF;
 }

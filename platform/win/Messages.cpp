@@ -8,6 +8,7 @@
 
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Present.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/Window.h"
 
@@ -374,6 +375,7 @@ BOOL PeekMessage(MSG& Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveFlags) {
     if (RemoveFlags & PM_REMOVE) s.LastMsg = Msg;
     return TRUE;
   }
+  FlushPresents();  // nothing left: the caller may go idle
   return FALSE;
 }
 
@@ -388,6 +390,7 @@ bool PumpOne(MSG& Msg, bool Wait) {
     }
     std::uint64_t now = s.GetDriver()->Now();
     std::uint64_t deadline = Wait ? NextTimerDue() : now;
+    if (Wait) FlushPresents();  // the queue ran dry: show what was drawn before waiting
     if (!s.GetDriver()->WaitEvents(deadline)) {
       // Time may still have reached a timer (a driver that advanced its clock).
       if (PeekOnce(Msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -408,6 +411,7 @@ BOOL GetMessage(MSG& Msg, HWND Filter, UINT Min, UINT Max) {
       s.LastMsg = Msg;
       return Msg.message != WM_QUIT;
     }
+    FlushPresents();  // the queue ran dry: show what was drawn before waiting
     if (!s.GetDriver()->WaitEvents(NextTimerDue())) {
       if (PeekOnce(Msg, Filter, Min, Max, PM_REMOVE)) {
         s.LastMsg = Msg;
@@ -423,6 +427,7 @@ BOOL WaitMessage() {
   auto& s = S();
   MSG m;
   if (PeekOnce(m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+  FlushPresents();
   return s.GetDriver()->WaitEvents(NextTimerDue()) ? TRUE : FALSE;
 }
 
@@ -477,14 +482,7 @@ LRESULT DispatchMessage(const MSG& Msg) {
   if (!Msg.hwnd || !s.Find(Msg.hwnd)) return 0;
   NoteInputForUiState(Msg);
   LRESULT r = Deliver(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
-  if (Msg.message == WM_PAINT) {
-    // A procedure that did not validate would be asked again forever.
-    if (TWindowRec* w = s.Find(Msg.hwnd)) {
-      w->Update.Clear();
-      w->NcPaintNeeded = w->EraseNeeded = w->InternalPaint = false;
-      PresentWindow(w);
-    }
-  }
+  if (Msg.message == WM_PAINT) FinishPaint(Msg.hwnd);
   return r;
 }
 

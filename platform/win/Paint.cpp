@@ -5,6 +5,7 @@
 
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Present.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/Window.h"
 
@@ -67,10 +68,8 @@ void PaintNow(HWND Wnd, bool Children) {
   if (!w || !s.IsShowing(w)) return;
   if (!w->Update.IsEmpty() || w->NcPaintNeeded || w->InternalPaint) {
     SendMessage(Wnd, WM_PAINT, 0, 0);
+    FinishPaint(Wnd);
     if (!(w = s.Find(Wnd))) return;
-    w->Update.Clear();
-    w->NcPaintNeeded = w->EraseNeeded = w->InternalPaint = false;
-    PresentWindow(w);
   }
   if (Children)
     for (HWND c : std::vector<HWND>(w->Children)) PaintNow(c, true);
@@ -98,11 +97,46 @@ void InvalidateParentArea(TWindowRec* W, const TRect& RectInParent) {
   Mark(p->Handle, TRegion(RectInParent), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+void NoteDrawn(TWindowRec* W, const TRegion& SurfaceArea) {
+  if (SurfaceArea.IsEmpty()) return;
+  if (TWindowRec* top = S().TopLevelOf(W)) top->PendingPresent.Union(SurfaceArea);
+}
+
 void PresentWindow(TWindowRec* W) {
   auto& s = S();
   TWindowRec* top = s.TopLevelOf(W);
-  if (!top) return;
-  s.GetDriver()->SurfaceChanged(top->Handle, TRect(0, 0, top->Rect.Width(), top->Rect.Height()));
+  if (!top || top->PendingPresent.IsEmpty()) return;
+  TRegion area = std::move(top->PendingPresent);
+  top->PendingPresent.Clear();
+  area.Intersect(TRect(0, 0, top->Rect.Width(), top->Rect.Height()));
+  // A hidden or minimized window shows nothing; its surface goes out whole when it is
+  // shown again.
+  if (area.IsEmpty() || !s.IsShowing(top) || (top->Style & WS_MINIMIZE)) return;
+  IWinDriver* driver = s.GetDriver();
+  if (auto* presenter = dynamic_cast<IWinPresenter*>(driver))
+    presenter->PresentRects(top->Handle, area.GetRects());
+  else
+    driver->SurfaceChanged(top->Handle, area.GetBox());
+}
+
+void FinishPaint(HWND Wnd) {
+  TWindowRec* w = S().Find(Wnd);
+  if (!w) return;
+  // A procedure that did not validate would be asked again forever: its update region
+  // (and its frame, when that was not painted either) is taken as drawn.
+  if (!w->Update.IsEmpty() || w->NcPaintNeeded) {
+    TPoint origin;
+    TRegion vis = VisibleRegion(w, !w->NcPaintNeeded, origin);
+    if (!w->NcPaintNeeded) {
+      TRegion update = w->Update;
+      update.Offset(origin.X, origin.Y);
+      vis.Intersect(update);
+    }
+    NoteDrawn(w, vis);
+  }
+  w->Update.Clear();
+  w->NcPaintNeeded = w->EraseNeeded = w->InternalPaint = false;
+  PresentWindow(w);
 }
 
 TRegion VisibleRegion(TWindowRec* W, bool Client, TPoint& Origin) {
@@ -190,9 +224,16 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& Paint) {
 }
 
 BOOL EndPaint(HWND Wnd, const PAINTSTRUCT& Paint) {
-  ReleaseDC(Wnd, Paint.hdc);
+  ReleaseDC(Wnd, Paint.hdc);  // what the paint drew becomes pending
   if (TWindowRec* w = S().Find(Wnd)) PresentWindow(w);
   return TRUE;
+}
+
+void FlushPresents() {
+  if (!WinSysInstalled()) return;
+  auto& s = S();
+  for (HWND t : std::vector<HWND>(s.TopLevels()))
+    if (TWindowRec* w = s.Find(t); w && !w->PendingPresent.IsEmpty()) PresentWindow(w);
 }
 
 BOOL RedrawWindow(HWND Wnd, const RECT* R, HRGN Rgn, UINT Flags) {

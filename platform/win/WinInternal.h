@@ -27,7 +27,13 @@ bool PumpOne(MSG& Msg, bool Wait);
 // Paint bookkeeping (Paint.cpp).
 void InvalidateTree(HWND Wnd, bool Frame);
 void InvalidateParentArea(TWindowRec* W, const TRect& RectInParent);
+// Adds the window's drawn area to its top level's pending present region.
+void NoteDrawn(TWindowRec* W, const TRegion& SurfaceArea);
+// Hands the pending present region of W's top level to the driver (nothing when empty).
 void PresentWindow(TWindowRec* W);
+// After WM_PAINT was handled: what the procedure left unvalidated is cleared and, with
+// whatever was drawn, presented once.
+void FinishPaint(HWND Wnd);
 // Visible part of a window (client area or whole window) in its top-level surface's
 // coordinates; Origin receives where the area's (0,0) lies in that surface.
 TRegion VisibleRegion(TWindowRec* W, bool Client, TPoint& Origin);

@@ -56,6 +56,7 @@ struct TWindowRec {
   std::map<std::string, HANDLE> Props;
   std::optional<TRegion> WindowRgn;  // window coordinates
   TRegion Update;                    // client coordinates
+  TRegion PendingPresent;            // top level: surface area drawn since its last present
   bool EraseNeeded = false, NcPaintNeeded = false, InternalPaint = false;
   // Layered windows.
   BYTE Alpha = 255;
@@ -129,6 +130,7 @@ struct TDCRec {
   HBITMAP Bitmap = nullptr;  // memory DC's bitmap
   HBITMAP DefaultBitmap = nullptr;
   TRegion Base;         // device-space visible region (window DCs)
+  TRegion Drawn;        // window DCs: what drawing reached, in target coordinates
   TPoint DeviceOrigin;  // where the DC's device (0,0) sits in the target bitmap
   TDCState State;
   std::vector<TDCState> Saved;
