@@ -30,6 +30,7 @@ class THeadlessDriver : public IWinDriver {
   std::vector<TMonitorDesc> GetMonitors() override { return FMonitors; }
   void SurfaceChanged(HWND, const TRect&) override { ++FPresents; }
   void TopLevelsChanged() override { ++FPresents; }
+  bool HasTranslucency() override { return Translucent; }
   void SetCursorShape(int CursorId) override { FCursorShape = CursorId; }
   void WarpPointer(const TPoint& Pos) override { FPointer = FScriptPointer = Pos; }
   bool QueryPointer(TPoint& Pos) override {
@@ -92,6 +93,9 @@ class THeadlessDriver : public IWinDriver {
   std::string GetCompositionFont() const { return FCompositionFont; }
 
   TColor32 Background = 0xFF204060;
+  // Whether the virtual screen blends layered windows (as with a compositor) or can only
+  // cut their shape out.
+  bool Translucent = true;
 
  private:
   struct TScripted {
