@@ -1220,7 +1220,11 @@ bool TX11Driver::Dispatch(XEvent& E) {
       if (!OnFrameConfigure(E)) OnConfigure(E);
       return false;
     case MapNotify:
-    case UnmapNotify: OnMapState(E); return false;
+    case UnmapNotify:
+      // The server ends a grab whose window stops being viewable.
+      if (E.type == UnmapNotify && FGrab && E.xunmap.window == FGrab) GrabLost();
+      OnMapState(E);
+      return false;
     case ReparentNotify: {
       auto it = FWins.find(HwndOf(E.xreparent.window));
       if (it != FWins.end()) {

@@ -77,8 +77,13 @@ TEST_F(BorderLayout, SideRowsBeyondTheCanvasStayClear) {
   const int inside = L.CanvasH - L.Source[kpflLeft].Top;
   ASSERT_GT(inside, 0);
   ASSERT_LT(inside, left->GetHeight());
-  EXPECT_GT(AlphaComponent(left->GetPixel(0, inside - 1)), 0);
-  for (int y = inside; y < left->GetHeight(); ++y) ASSERT_EQ(left->GetPixel(0, y), 0u) << y;
+  auto rowAlpha = [&](int Y) {
+    int a = 0;
+    for (int x = 0; x < left->GetWidth(); ++x) a = std::max<int>(a, AlphaComponent(left->GetPixel(x, Y)));
+    return a;
+  };
+  EXPECT_GT(rowAlpha(inside - 1), 0);
+  for (int y = inside; y < left->GetHeight(); ++y) ASSERT_EQ(rowAlpha(y), 0) << y;
 }
 
 TEST_F(BorderLayout, MissingImageLeavesNoSlices) {
@@ -340,8 +345,9 @@ end
   }
   // The default image is always written: it has no declared default.
   auto* f = new TForm(GetApplication());
-  new TKwFormLayerBorder(f);
-  EXPECT_NE(ComponentToText(f).find("Image = 'KwSkinSlider_Aio_light_bkg'"), std::string::npos);
+  (new TKwFormLayerBorder(f))->SetName("B");
+  const std::string out = ComponentToText(f);
+  EXPECT_NE(out.find("Image = 'KwSkinSlider_Aio_light_bkg'"), std::string::npos) << out;
   delete f;
 }
 

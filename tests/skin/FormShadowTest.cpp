@@ -18,9 +18,9 @@
 namespace kw::test {
 namespace {
 
-TBitmap32 OpaqueMask(int W, int H) {
-  TBitmap32 m;
-  BuildRoundRectMask(&m, W, H, 0);
+std::unique_ptr<TBitmap32> OpaqueMask(int W, int H) {
+  auto m = std::make_unique<TBitmap32>();
+  BuildRoundRectMask(m.get(), W, H, 0);
   return m;
 }
 
@@ -80,8 +80,7 @@ class ShadowImage : public VclTest {
     s->FOffsetY = C.OffsetY;
     s->FAlpha = C.Alpha;
     s->FColor = C.Color;
-    TBitmap32 mask = OpaqueMask(W, H);
-    s->BuildFrom(&mask, W, H);
+    s->BuildFrom(OpaqueMask(W, H).get(), W, H);
     return s;
   }
 };
@@ -162,11 +161,11 @@ TEST_F(ShadowImage, RoundedCornersLetTheShadowShowThrough) {
 TEST_F(ShadowImage, NothingIsBuiltFromNothing) {
   TKwFormShadow s;
   TBitmap32 empty;
-  TBitmap32 mask = OpaqueMask(10, 10);
+  auto mask = OpaqueMask(10, 10);
   s.BuildFrom(nullptr, 10, 10);
   s.BuildFrom(&empty, 10, 10);
-  s.BuildFrom(&mask, 0, 10);
-  s.BuildFrom(&mask, 10, -1);
+  s.BuildFrom(mask.get(), 0, 10);
+  s.BuildFrom(mask.get(), 10, -1);
   EXPECT_TRUE(s.GetBitmap().Empty());
   EXPECT_EQ(s.GetLastW(), -1);
   // Neither does showing before a build.
@@ -176,8 +175,7 @@ TEST_F(ShadowImage, NothingIsBuiltFromNothing) {
 
 TEST_F(ShadowImage, AMaskSmallerThanTheFormOnlyShadowsWhatItCovers) {
   TKwFormShadow s;
-  TBitmap32 mask = OpaqueMask(20, 20);
-  s.BuildFrom(&mask, 200, 100);
+  s.BuildFrom(OpaqueMask(20, 20).get(), 200, 100);
   const int e = s.GetExt();
   EXPECT_EQ(s.GetBitmap().GetWidth(), 200 + 2 * e);
   EXPECT_EQ(AlphaComponent(s.GetBitmap().GetPixel(e + 150, e + 100 + 4)), 0);
@@ -236,7 +234,7 @@ TEST_F(ShadowForm, FollowsTheFormThroughShowMoveActivationTopmostAndMinimize) {
 
   f->SetBounds(300, 200, 400, 300);
   Run();
-  EXPECT_EQ(Rect(sh), TRect(256, 156, 744, 444));
+  EXPECT_EQ(Rect(sh), TRect(256, 156, 744, 544));
   EXPECT_TRUE(DirectlyBelow(sh, form)) << "after move";
 
   TForm* other = MakeForm({0, 0, 200, 200});
@@ -267,7 +265,7 @@ TEST_F(ShadowForm, FollowsTheFormThroughShowMoveActivationTopmostAndMinimize) {
 }
 
 TEST_F(ShadowForm, ScreenShowsTheShadowOnlyAroundTheForm) {
-  auto [f, s] = MakeShadowed();
+  MakeShadowed();
   auto shot = Drv.Snapshot();
   const TColor32 bg = Drv.Background;
   // 3 pixels below the form's bottom edge: darker than the desktop; far away: the desktop.
@@ -281,7 +279,9 @@ TEST_F(ShadowForm, ScreenShowsTheShadowOnlyAroundTheForm) {
 TEST_F(ShadowForm, WithoutTranslucencyNoHardCutOutIsShown) {
   Drv.Translucent = false;
   auto [f, s] = MakeShadowed();
-  if (HWND sh = ShadowWnd(s)) EXPECT_FALSE(IsWindowVisible(sh));
+  if (HWND sh = ShadowWnd(s)) {
+    EXPECT_FALSE(IsWindowVisible(sh));
+  }
   auto shot = Drv.Snapshot();
   EXPECT_EQ(shot->GetPixel(300, 402), Drv.Background);
 }
