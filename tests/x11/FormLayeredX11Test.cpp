@@ -168,7 +168,9 @@ TEST_F(LayeredX11, WithoutACompositorNoShadowIsDrawn) {
   Backdrop();
   auto [f, s] = MakeSkinned({200, 150, 500, 350}, true);
   for (int i = 0; i < 5; ++i) Drv->WaitEvents(Drv->Now() + 20), Pump();
-  if (s->GetShadow() && s->GetShadow()->GetWnd()) EXPECT_FALSE(XRect(s->GetShadow()->GetWnd()).has_value());
+  if (s->GetShadow() && s->GetShadow()->GetWnd()) {
+    EXPECT_FALSE(XRect(s->GetShadow()->GetWnd()).has_value());
+  }
   const TColor32 white = ScreenPixel({20, 20});
   for (TPoint p : {TPoint{350, 351}, TPoint{350, 353}, TPoint{198, 250}, TPoint{502, 250}})
     EXPECT_EQ(ScreenPixel(p), white) << p.X << "," << p.Y;
