@@ -17,7 +17,7 @@ void AddText(TForm* Form, const TGalleryContext& Ctx, int Y, const char* Text, i
   auto* l = new TKwSkinLabel(Form);
   l->SetParent(Form);
   l->SetBounds(Ctx.Scale(20), Ctx.Scale(Y), Form->GetClientWidth() - Ctx.Scale(40), Ctx.Scale(Size * 2 + 4));
-  l->GetFont()->SetSize(Size);
+  l->GetFont()->SetSize(Ctx.Scale(Size));
   l->GetFont()->SetColor(Color);
   l->SetCaption(Text);
 }
@@ -39,7 +39,7 @@ KW_GALLERY_PAGE(formborder) {
   s1->SetShadowEnabled(true);
   AddText(shadowed.get(), Ctx, 16, "Soft drop shadow", 12, 0x29231F);
   AddText(shadowed.get(), Ctx, 50, "Blurred outline, clear under the form,", 9, 0x72645B);
-  AddText(shadowed.get(), Ctx, 72, "2 px deeper below. Drag its edge to resize.", 9, 0x72645B);
+  AddText(shadowed.get(), Ctx, 72, "deeper below. Drag its band to resize.", 9, 0x72645B);
   shadowed->Show();
 
   auto framed = std::make_unique<TForm>(nullptr);
