@@ -37,7 +37,11 @@ TKwLayeredPush::~TKwLayeredPush() {
 
 TBitmap32* TKwLayeredPush::Prepare(int W, int H) {
   TBitmap32* out = FBitmap ? GetBitmap32(FBitmap) : nullptr;
-  if (out && FDC && FW == W && FH == H) return out;
+  if (out && FDC && out->GetWidth() == W && out->GetHeight() == H) {
+    FW = W;
+    FH = H;
+    return out;
+  }
   if (FDC) DeleteDC(FDC);
   if (FBitmap) DeleteObject(FBitmap);
   FDC = nullptr;
@@ -48,6 +52,19 @@ TBitmap32* TKwLayeredPush::Prepare(int W, int H) {
   FW = W;
   FH = H;
   return GetBitmap32(FBitmap);
+}
+
+TBitmap32* TKwLayeredPush::PrepareAtLeast(int W, int H) {
+  TBitmap32* out = FBitmap ? GetBitmap32(FBitmap) : nullptr;
+  if (!out || !FDC || out->GetWidth() < W || out->GetHeight() < H) {
+    // Room to grow a little, so that a drag outward does not reallocate at every step.
+    const int gw = W + W / 8, gh = H + H / 8;
+    if (!Prepare(gw, gh)) return nullptr;
+    out = GetBitmap32(FBitmap);
+  }
+  FW = W;
+  FH = H;
+  return out;
 }
 
 bool TKwLayeredPush::Update(HWND Wnd, int Left, int Top, std::uint8_t ConstantAlpha) {
@@ -282,25 +299,36 @@ void TKwFormShadow::StretchTo(int AScreenLeft, int AScreenTop, int AFormW, int A
   const int e = FExt;
   const int sw = AFormW + 2 * e, sh = AFormH + 2 * e;
   const int sw0 = FBmp->GetWidth(), sh0 = FBmp->GetHeight();
-  TBitmap32* out = FPush.Prepare(sw, sh);
+  TBitmap32* out = FPush.PrepareAtLeast(sw, sh);
   if (!out) return;
-  out->Clear(0);
-  const TDrawMode oldMode = FBmp->GetDrawMode();
-  FBmp->SetDrawMode(dmOpaque);
   if (2 * e < sw && 2 * e < sh && 2 * e < sw0 && 2 * e < sh0) {
-    const TRect src[] = {
-        {0, 0, e, e},       {sw0 - e, 0, sw0, e},       {0, sh0 - e, e, sh0}, {sw0 - e, sh0 - e, sw0, sh0},
-        {e, 0, sw0 - e, e}, {e, sh0 - e, sw0 - e, sh0}, {0, e, e, sh0 - e},   {sw0 - e, e, sw0, sh0 - e},
+    out->FillRectS(e, e, sw - e, sh - e, 0);  // the rest is written below
+    // Nearest-neighbour copies by rows: the pieces are uniform along their stretch axis.
+    const int mid0 = sw0 - 2 * e, mid = sw - 2 * e, midH0 = sh0 - 2 * e, midH = sh - 2 * e;
+    auto edgeRow = [&](int SrcY, int DstY) {
+      const TColor32* in = FBmp->GetScanLine(SrcY);
+      TColor32* o = out->GetScanLine(DstY);
+      std::copy_n(in, e, o);
+      for (int x = 0; x < mid; ++x) o[e + x] = in[e + int(std::int64_t(x) * mid0 / mid)];
+      std::copy_n(in + sw0 - e, e, o + sw - e);
     };
-    const TRect dst[] = {
-        {0, 0, e, e},      {sw - e, 0, sw, e},      {0, sh - e, e, sh}, {sw - e, sh - e, sw, sh},
-        {e, 0, sw - e, e}, {e, sh - e, sw - e, sh}, {0, e, e, sh - e},  {sw - e, e, sw, sh - e},
-    };
-    for (std::size_t i = 0; i < std::size(src); ++i) out->Draw(dst[i], src[i], *FBmp);
+    for (int y = 0; y < e; ++y) {
+      edgeRow(y, y);
+      edgeRow(sh0 - e + y, sh - e + y);
+    }
+    for (int y = 0; y < midH; ++y) {
+      const TColor32* in = FBmp->GetScanLine(e + int(std::int64_t(y) * midH0 / midH));
+      TColor32* o = out->GetScanLine(e + y);
+      std::copy_n(in, e, o);
+      std::copy_n(in + sw0 - e, e, o + sw - e);
+    }
   } else {
+    out->FillRectS(0, 0, sw, sh, 0);
+    const TDrawMode oldMode = FBmp->GetDrawMode();
+    FBmp->SetDrawMode(dmOpaque);
     out->Draw(TRect(0, 0, sw, sh), FBmp->GetBoundsRect(), *FBmp);
+    FBmp->SetDrawMode(oldMode);
   }
-  FBmp->SetDrawMode(oldMode);
   FPush.Update(FWnd, AScreenLeft - e, AScreenTop - e, 255);
   PlaceBelowOwner(SWP_SHOWWINDOW);
 }

@@ -32,6 +32,9 @@ class TKwLayeredPush {
   ~TKwLayeredPush();
   // The push bitmap of W x H (contents undefined after a size change); nullptr on failure.
   TBitmap32* Prepare(int W, int H);
+  // A push bitmap of at least W x H whose top-left W x H is what Update shows: sizes that
+  // change at every step of a drag reuse one bitmap.
+  TBitmap32* PrepareAtLeast(int W, int H);
   // Puts the prepared bitmap on Wnd at the screen position, per-pixel alpha scaled by
   // ConstantAlpha; false when the window system refused.
   bool Update(HWND Wnd, int Left, int Top, std::uint8_t ConstantAlpha);
