@@ -33,6 +33,7 @@ class THeadlessDriver : public IWinDriver, public IWinPresenter {
   void PresentRects(HWND Wnd, const std::vector<TRect>& Rects) override;
   void SurfaceChanged(HWND Wnd, const TRect& Dirty) override { PresentRects(Wnd, {Dirty}); }
   void TopLevelsChanged() override { FScreenStale = true; }
+  bool HasTranslucency() override { return Translucent; }
   void SetCursorShape(int CursorId) override { FCursorShape = CursorId; }
   void WarpPointer(const TPoint& Pos) override { FPointer = FScriptPointer = Pos; }
   bool QueryPointer(TPoint& Pos) override {
@@ -100,6 +101,9 @@ class THeadlessDriver : public IWinDriver, public IWinPresenter {
   std::string GetCompositionFont() const { return FCompositionFont; }
 
   TColor32 Background = 0xFF204060;
+  // Whether the virtual screen blends layered windows (as with a compositor) or can only
+  // cut their shape out.
+  bool Translucent = true;
 
  private:
   struct TScripted {

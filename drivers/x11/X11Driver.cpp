@@ -786,7 +786,8 @@ void TX11Driver::TopLevelsChanged() {
         }
         if (!FStartupId.empty() && !w->Override) SendStartupRemove();
       }
-      stack.push_back(w->X);
+      // Inside a window manager's frame the frame is what stacks among the root's children.
+      stack.push_back(w->Parent && w->Parent != FRoot ? w->Parent : w->X);
     } else if (minimized && visible && !w->Override) {
       if (w->Mapped && !w->Iconic) {
         w->MapSerial = NextRequest(FDpy);
@@ -1051,9 +1052,18 @@ void TX11Driver::UpdateGrab() {
   if (want == FGrab) return;
   if (FGrab) XUngrabPointer(FDpy, CurrentTime);
   FGrab = 0;
-  if (want && XGrabPointer(FDpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                           GrabModeAsync, None, FCursorId ? CursorFor(FCursorId) : None, CurrentTime) == GrabSuccess)
-    FGrab = want;
+  if (want) {
+    const unsigned long serial = NextRequest(FDpy);
+    const int rc =
+        XGrabPointer(FDpy, want, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, FCursorId ? CursorFor(FCursorId) : None, CurrentTime);
+    if (rc == GrabSuccess) {
+      FGrab = want;
+      FGrabSerial = serial;
+    } else if (rc == AlreadyGrabbed || rc == GrabFrozen) {
+      GrabLost();
+    }
+  }
   XFlush(FDpy);
 }
 
@@ -1134,6 +1144,7 @@ bool TX11Driver::Dispatch(XEvent& E) {
     }
     case EnterNotify:
     case LeaveNotify: {
+      if (OnGrabCrossing(E)) return true;
       if (E.xcrossing.mode != NotifyNormal) return false;
       if (E.type == LeaveNotify && FGrab) return false;
       Emit(pointer(ikMouseMove, E.xcrossing.x_root, E.xcrossing.y_root, E.xcrossing.time));
@@ -1246,12 +1257,22 @@ bool TX11Driver::Dispatch(XEvent& E) {
         Upload(*it->second, *surf, {d});
       return false;
     }
-    case ConfigureNotify: OnConfigure(E); return false;
+    case ConfigureNotify:
+      if (!OnFrameConfigure(E)) OnConfigure(E);
+      return false;
     case MapNotify:
-    case UnmapNotify: OnMapState(E); return false;
+    case UnmapNotify:
+      // The server ends a grab whose window stops being viewable.
+      if (E.type == UnmapNotify && FGrab && E.xunmap.window == FGrab) GrabLost();
+      OnMapState(E);
+      return false;
     case ReparentNotify: {
       auto it = FWins.find(HwndOf(E.xreparent.window));
-      if (it != FWins.end()) it->second->Parent = E.xreparent.parent;
+      if (it != FWins.end()) {
+        it->second->Parent = E.xreparent.parent;
+        // Restacking of the frame tells where the window went among the others.
+        if (E.xreparent.parent != FRoot) XSelectInput(FDpy, E.xreparent.parent, StructureNotifyMask);
+      }
       return false;
     }
     case DestroyNotify:
@@ -1332,6 +1353,32 @@ bool TX11Driver::Dispatch(XEvent& E) {
 
 // Where the server (or the window manager, with a synthetic event in root coordinates) says
 // the window is now becomes the core's rectangle, with the usual messages.
+// A frame the window manager restacked: what follows its client in the core's z-order goes
+// directly below it again.
+bool TX11Driver::OnFrameConfigure(const XEvent& E) {
+  const XConfigureEvent& c = E.xconfigure;
+  if (c.event != c.window || c.window == FRoot) return false;
+  auto frame = std::find_if(FWins.begin(), FWins.end(), [&](const auto& W) { return W.second->Parent == c.window; });
+  if (frame == FWins.end() || !WinSysInstalled()) return false;
+  auto& s = WinSys();
+  const std::vector<HWND>& z = s.TopLevels();
+  auto at = std::find(z.begin(), z.end(), frame->first);
+  if (at == z.end()) return true;
+  Window above = c.window;
+  for (++at; at != z.end(); ++at) {
+    auto it = FWins.find(*at);
+    if (it == FWins.end() || !it->second->Override) break;
+    if (!it->second->Mapped) continue;
+    XWindowChanges ch{};
+    ch.sibling = above;
+    ch.stack_mode = Below;
+    XConfigureWindow(FDpy, it->second->X, CWSibling | CWStackMode, &ch);
+    above = it->second->X;
+  }
+  XFlush(FDpy);
+  return true;
+}
+
 void TX11Driver::OnConfigure(const XEvent& E) {
   const XConfigureEvent& c = E.xconfigure;
   auto it = FWins.find(HwndOf(c.window));

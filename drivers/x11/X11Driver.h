@@ -44,6 +44,7 @@ class TX11Driver : public IWinDriver, public IWinPresenter {
   void PresentRects(HWND Wnd, const std::vector<TRect>& Rects) override;
   void SurfaceChanged(HWND Wnd, const TRect& Dirty) override;
   void TopLevelsChanged() override;
+  bool HasTranslucency() override;
   void SetCursorShape(int CursorId) override;
   void WarpPointer(const TPoint& Pos) override;
   bool QueryPointer(TPoint& Pos) override;
@@ -93,6 +94,15 @@ class TX11Driver : public IWinDriver, public IWinPresenter {
   void Emit(const TInputEvent& E);
   HWND HwndOf(unsigned long X) const;
   void UpdateGrab();
+  // A pointer grab we hold ended without our asking (its window became unviewable, the
+  // server broke it), or another client holds the pointer when we need it: the core ends
+  // its capture as cancel mode does. True when the event was such a loss.
+  bool OnGrabCrossing(const _XEvent& E);
+  void GrabLost();
+  // A window manager's frame was moved in the stack: the override-redirect windows that
+  // follow its client in the core's z-order (a shadow, a layered border) go directly below
+  // the frame again. True when E was about such a frame.
+  bool OnFrameConfigure(const _XEvent& E);
   void AnswerSelectionRequest(const _XEvent& E);
   void ContinueIncrSend(const _XEvent& E);
   void HandleXdnd(const _XEvent& E);
@@ -132,6 +142,7 @@ class TX11Driver : public IWinDriver, public IWinPresenter {
   std::map<int, unsigned long> FCursors;
   int FCursorId = 0;
   unsigned long FGrab = 0;
+  unsigned long FGrabSerial = 0;  // request serial of the grab FGrab names
   TPoint FLastPointer;
   unsigned long FLastTime = 0;  // server time of the last input
   // Clipboard we own, and INCR transfers in progress to other clients.

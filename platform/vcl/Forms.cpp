@@ -231,6 +231,22 @@ void TCustomForm::Show() {
 
 void TCustomForm::DoShow() {
   if (FOnShow) FOnShow(this);
+  CallListeners(FShowListeners, [this](const TNotifyEvent& L) { L(this); });
+}
+
+int TCustomForm::AddCloseListener(TCloseEvent Listener) {
+  FCloseListeners.emplace_back(FNextListener, std::move(Listener));
+  return FNextListener++;
+}
+
+int TCustomForm::AddShowListener(TNotifyEvent Listener) {
+  FShowListeners.emplace_back(FNextListener, std::move(Listener));
+  return FNextListener++;
+}
+
+void TCustomForm::RemoveListener(int Id) {
+  std::erase_if(FCloseListeners, [Id](const auto& L) { return L.first == Id; });
+  std::erase_if(FShowListeners, [Id](const auto& L) { return L.first == Id; });
 }
 void TCustomForm::DoHide() {
   if (FOnHide) FOnHide(this);
@@ -291,6 +307,7 @@ bool TCustomForm::CloseQuery() {
 
 void TCustomForm::DoClose(TCloseAction& Action) {
   if (FOnClose) FOnClose(this, Action);
+  CallListeners(FCloseListeners, [&](const TCloseEvent& L) { L(this, Action); });
 }
 
 void TCustomForm::Close() {

@@ -148,6 +148,13 @@ class TCustomForm : public TScrollingWinControl {
   const TNotifyEvent& GetOnDestroy() const { return FOnDestroy; }
   void SetOnDestroy(TNotifyEvent Value) { FOnDestroy = std::move(Value); }
 
+  // Components that follow the form listen here and leave the application's own OnClose
+  // and OnShow alone. Listeners run after the application's handler, in the order added;
+  // the id removes a listener again.
+  int AddCloseListener(TCloseEvent Listener);
+  int AddShowListener(TNotifyEvent Listener);
+  void RemoveListener(int Id);
+
   void Dispatch(TMessage& Message) override;
   void Loaded() override;
 
@@ -185,6 +192,23 @@ class TCustomForm : public TScrollingWinControl {
   TNotifyEvent FOnShow, FOnHide, FOnActivate, FOnDeactivate, FOnCreate, FOnDestroy;
   TCloseEvent FOnClose;
   TCloseQueryEvent FOnCloseQuery;
+  // Calls each listener that is still listed when its turn comes: a listener may remove
+  // itself or others.
+  template <class L, class F>
+  static void CallListeners(const std::vector<std::pair<int, L>>& List, F Call) {
+    std::vector<int> ids;
+    for (const auto& e : List) ids.push_back(e.first);
+    for (int id : ids)
+      for (const auto& e : List)
+        if (e.first == id) {
+          L copy = e.second;
+          Call(copy);
+          break;
+        }
+  }
+  std::vector<std::pair<int, TCloseEvent>> FCloseListeners;
+  std::vector<std::pair<int, TNotifyEvent>> FShowListeners;
+  int FNextListener = 1;
 };
 
 class TForm : public TCustomForm {

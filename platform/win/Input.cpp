@@ -35,7 +35,8 @@ bool GeometryHit(TWindowRec* W, const TPoint& P) {
   if (W->WindowRgn && !W->WindowRgn->Contains(local)) return false;
   if (!W->Parent && (W->ExStyle & WS_EX_LAYERED)) {
     if (W->LayeredBits) {
-      if ((W->LayeredBits->GetPixelS(local.X, local.Y) >> 24) == 0) return false;
+      // A layered window updated with constant alpha 0 is invisible and lets clicks through.
+      if (W->Alpha == 0 || (W->LayeredBits->GetPixelS(local.X, local.Y) >> 24) == 0) return false;
     } else if (W->HasAttributes && W->Alpha == 0) {
       return false;
     } else if (W->HasAttributes && W->ColorKey != CLR_INVALID && W->Surface) {

@@ -288,6 +288,18 @@ int GetUpdateRgn(HWND Wnd, HRGN Rgn, BOOL) {
 
 // ---- layered windows ----------------------------------------------------------------------
 
+namespace {
+
+// A premultiplied pixel never has a colour channel above its alpha.
+TColor32 ClampPremultiplied(TColor32 C) {
+  const std::uint32_t a = C >> 24;
+  if (a == 0xFF) return C;
+  const std::uint32_t r = std::min((C >> 16) & 0xFF, a), g = std::min((C >> 8) & 0xFF, a), b = std::min(C & 0xFF, a);
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace
+
 BOOL UpdateLayeredWindow(HWND Wnd, HDC, const POINT* DstPt, const SIZE* Size, HDC Src, const POINT* SrcPt, COLORREF,
                          const BLENDFUNCTION* Blend, DWORD Flags) {
   auto& s = S();
@@ -309,7 +321,9 @@ BOOL UpdateLayeredWindow(HWND Wnd, HDC, const POINT* DstPt, const SIZE* Size, HD
       if (Flags & ULW_OPAQUE)
         for (int x = 0; x < cx; ++x) out[x] = in[x] | 0xFF000000u;
       else
-        std::copy(in, in + cx, out);
+        // Only premultiplied pixels are valid here: a colour above its alpha is clamped so
+        // that the blend can never overflow.
+        for (int x = 0; x < cx; ++x) out[x] = ClampPremultiplied(in[x]);
     }
     w->LayeredBits = std::move(bits);
   } else if (!w->LayeredBits) {
@@ -325,6 +339,8 @@ BOOL UpdateLayeredWindow(HWND Wnd, HDC, const POINT* DstPt, const SIZE* Size, HD
   s.NotifyTopLevels();
   return TRUE;
 }
+
+BOOL IsCompositionEnabled() { return S().GetDriver()->HasTranslucency() ? TRUE : FALSE; }
 
 BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags) {
   auto& s = S();

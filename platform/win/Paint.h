@@ -21,6 +21,8 @@ BOOL UpdateLayeredWindow(HWND Wnd, HDC Dst, const POINT* DstPt, const SIZE* Size
                          COLORREF Key, const BLENDFUNCTION* Blend, DWORD Flags);
 // Constant alpha for a layered window painted through WM_PAINT; alpha 0 keeps the window
 // shown but invisible and lets the pointer through.
+// Whether the display blends layered windows with their alpha (a compositor runs).
+BOOL IsCompositionEnabled();
 BOOL SetLayeredWindowAttributes(HWND Wnd, COLORREF Key, BYTE Alpha, DWORD Flags);
 BOOL GetLayeredWindowAttributes(HWND Wnd, COLORREF* Key, BYTE* Alpha, DWORD* Flags);
 

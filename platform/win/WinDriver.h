@@ -117,6 +117,9 @@ class IWinDriver {
   // Surfaces and presentation.
   virtual void SurfaceChanged(HWND /*Wnd*/, const TRect& /*Dirty*/) {}
   virtual void TopLevelsChanged() {}
+  // Whether layered windows are shown with their per-pixel alpha; a display without a
+  // compositing manager can only cut their shape out.
+  virtual bool HasTranslucency() { return true; }
 
   // Cursor.
   virtual void SetCursorShape(int /*CursorId*/) {}

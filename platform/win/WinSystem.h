@@ -66,6 +66,9 @@ struct TWindowRec {
   std::unique_ptr<TBitmap32> Surface;      // backing store of a top-level window
   bool Destroying = false;
   bool HiddenByOwner = false;  // hidden because its owner was minimized
+  // An owned window its program placed directly below its owner stays there (and follows
+  // the owner through the z-order) instead of being lifted above it.
+  bool BelowOwner = false;
   DWORD TrackFlags = 0;        // TME_LEAVE / TME_NONCLIENT / TME_HOVER requested
   std::uint64_t HoverDue = 0;  // when a resting pointer makes WM_MOUSEHOVER
   UINT HoverTime = 0;

@@ -475,7 +475,7 @@ void NormalizeTopLevelOrder() {
     bool moved = false;
     for (std::size_t i = 0; i < list.size() && !moved; ++i) {
       TWindowRec* w = s.Find(list[i]);
-      if (!w || !w->Owner) continue;
+      if (!w || !w->Owner || w->BelowOwner) continue;
       auto owner = std::find(list.begin(), list.end(), w->Owner);
       if (owner == list.end() || std::size_t(owner - list.begin()) > i) continue;
       HWND h = list[i];
@@ -484,6 +484,17 @@ void NormalizeTopLevelOrder() {
       moved = true;
     }
     if (!moved) break;
+  }
+  // Owned windows placed below their owner follow it: directly below, in their order.
+  std::vector<HWND> below;
+  for (HWND h : list)
+    if (TWindowRec* w = s.Find(h); w && w->Owner && w->BelowOwner && s.Find(w->Owner)) below.push_back(h);
+  // Taken out and put back bottom-up, directly below the owner: their order is kept.
+  for (auto it = below.rbegin(); it != below.rend(); ++it) {
+    TWindowRec* w = s.Find(*it);
+    std::erase(list, *it);
+    auto owner = std::find(list.begin(), list.end(), w->Owner);
+    list.insert(owner == list.end() ? list.end() : owner + 1, *it);
   }
 }
 
@@ -501,6 +512,9 @@ void ApplyZOrder(TWindowRec* W, HWND After) {
     else if (After == HWND_NOTOPMOST || After == HWND_BOTTOM)
       W->ExStyle &= ~WS_EX_TOPMOST;
   }
+  // Insert-after a window is honoured literally, also for an owned window placed below
+  // its own owner; any other placement gives it back its place above the owner.
+  if (top) W->BelowOwner = W->Owner && After == W->Owner;
   std::erase(list, W->Handle);
   std::size_t pos = 0;
   if (After == HWND_BOTTOM) {

@@ -18,7 +18,9 @@
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
+#include "src/forms/uKwFormBorder.h"
 #include "src/forms/uKwFormSkinVar.h"
+#include "src/forms/uKwSkinFormShadow.h"
 #include "src/forms/uKwSkinMainMenu.h"
 #include "src/framework/uKwMessages.h"
 #include "src/framework/uKwSkinCtrls.h"
@@ -238,6 +240,21 @@ void TKwSkinForm::Notification(TComponent* AComponent, TOperation Operation) {
   TKwHookWindowProc::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FSkinRes) FSkinRes = nullptr;
   if (Operation == opRemove && FMainMenu) FMainMenu->ComponentRemoved(AComponent);
+  if (Operation == opRemove && AComponent == FImageBorder) FImageBorder = nullptr;
+}
+
+void TKwSkinForm::SetImageBorder(TKwFormLayerBorder* Value) {
+  if (FImageBorder == Value) return;
+  if (FImageBorder) FImageBorder->RemoveFreeNotification(this);
+  FImageBorder = Value;
+  if (!FImageBorder) return;
+  FImageBorder->FreeNotification(this);
+  TCustomForm* f = GetDestForm();
+  if (FActive && f && f->GetVisible() && Wnd() && !FShadowEnabled) {
+    FImageBorder->InitFrame(f);
+    FImageBorder->CheckFormAlpha(false);
+    FImageBorder->ShowWithForm(FNCCtrlList);
+  }
 }
 
 void TKwSkinForm::SetMainMenu(TKwSkinMainMenu* Value) {
@@ -438,6 +455,8 @@ void TKwSkinForm::NewWndProc(TMessage& M) {
       if (FActive && Wnd()) {
         KillTimer(Wnd(), KwNCPaintTimerID);
         SetTimer(Wnd(), KwNCPaintTimerID, 50, nullptr);
+        if (FImageBorder) FImageBorder->SetBoundsWithForm();
+        if (!*alive) return;
         if (FStyle == ssPicture && (FFillStyle == kfsStretch || FFillStyle == kfs9Block)) DoChanged(false);
       }
       return;
@@ -741,6 +760,7 @@ void TKwSkinForm::OnSysCommand(TMessage& M) {
     case SC_MAXIMIZE:
       FFramWidth = 0;
       PassOn(M);
+      if (*alive && FImageBorder) FImageBorder->ReAlign();
       return;
     case SC_RESTORE:
       PassOn(M);
@@ -782,6 +802,15 @@ void TKwSkinForm::OnWindowPosChanged(TMessage& M) {
     FFramWidth = FOldFramWidth;
   PassOn(M);
   if (!*alive) return;
+  if (FImageBorder && FActive) {
+    const auto* wp = reinterpret_cast<const WINDOWPOS*>(M.LParam);
+    if (IsMaximized() || IsMinimized())
+      FImageBorder->Minimizing();
+    else if (wp)
+      // Moves and z-order changes alike: the frame goes back directly below the form.
+      FImageBorder->MoveWithForm(wp->x, wp->y);
+    if (!*alive) return;
+  }
   // However the window came back (a system command, the window manager, the program), a
   // form held transparent for its minimize becomes visible again.
   if (FActive && (FFormState & FS_ANIMMINIMIZING) && Wnd() && !IsMinimized() && IsWindowVisible(Wnd()))
@@ -801,6 +830,7 @@ void TKwSkinForm::StartMinimizing() {
     FAlphaHeld = true;
     SetAlpha(true, 0);
   }
+  if (FImageBorder) FImageBorder->Minimizing();
 }
 
 void TKwSkinForm::StartRestoring() {
@@ -815,6 +845,7 @@ void TKwSkinForm::StartRestoring() {
   }
   TCustomForm* f = GetDestForm();
   if (f && Wnd() && f->CanFocus() && !IsMinimized()) ::kw::SetFocus(Wnd());
+  if (*alive && FImageBorder) FImageBorder->Restoring();
   FFormState &= ~std::uint32_t(FS_ANIMRESTORING);
 }
 
@@ -836,6 +867,10 @@ void TKwSkinForm::OnShowingChanged(TMessage& M) {
     const LONG_PTR st = GetWindowLongPtr(h, GWL_STYLE);
     if (st & WS_SYSMENU) SetWindowLongPtr(h, GWL_STYLE, st & ~LONG_PTR(WS_SYSMENU));
     if (!FSkinRes) ResetBackground();
+    if (FImageBorder && !FShadowEnabled) {
+      FImageBorder->InitFrame(f);
+      FImageBorder->Show();
+    }
     // Caption controls of the form that could not register before its window existed.
     for (int i = 0; i < f->GetComponentCount(); ++i)
       if (auto* c = dynamic_cast<IKwNCControl*>(f->GetComponent(i))) OnInsertNCCtrl(c->GetNCId());
@@ -862,6 +897,7 @@ void TKwSkinForm::OnShowingChanged(TMessage& M) {
   } else {
     FWasHidden = true;
     PassOn(M);
+    if (*alive && FImageBorder) FImageBorder->Hide();
   }
 }
 
@@ -872,6 +908,11 @@ void TKwSkinForm::OnShowInitBorder() {
   if (!f || !h) return;
   UpdateWindow(h);
   if (!*alive) return;
+  if (FImageBorder && !FShadowEnabled) {
+    FImageBorder->CheckFormAlpha(false);
+    FImageBorder->ShowWithForm(FNCCtrlList);
+    if (!*alive) return;
+  }
   if (FMasking) {
     SetAlpha(true, 255);
     UpdateWindow(h);
@@ -889,8 +930,62 @@ void TKwSkinForm::OnShowInitBorder() {
 }
 
 void TKwSkinForm::UpdateFormShadow(bool AFinal) {
-  // The shadow window has its own unit; without one there is nothing to place.
-  (void)AFinal;
+  TCustomForm* f = GetDestForm();
+  HWND h = Wnd();
+  if (!FActive || !f || !h) return;
+  if (!FShadowEnabled || !IsWindowVisible(h) || IsIconic(h) || IsZoomed(h)) {
+    if (FShadow) FShadow->Hide();
+    return;
+  }
+  RECT r;
+  GetWindowRect(h, r);
+  const int w = r.Width(), hh = r.Height();
+  if (w <= 0 || hh <= 0) return;
+  // The shadow takes the place of the image border.
+  if (FImageBorder) FImageBorder->Hide();
+  if (!FShadow) FShadow = std::make_unique<TKwFormShadow>();
+  // A new window of the form (its shadow window died with the old one) needs a new build.
+  if (FShadow->GetOwner() != h) FShadowLastW = FShadowLastH = -1;
+  const bool sameSize = w == FShadowLastW && hh == FShadowLastH;
+  // Inside the move/size loop the old image is stretched; the final update rebuilds it.
+  if (FInSizeMove && !sameSize && FShadowBuilt) {
+    FShadow->StretchTo(r.Left, r.Top, w, hh);
+    return;
+  }
+  auto build = [&](bool Show) {
+    KillTimer(h, KwShadowTimerID);
+    FShadowLastW = w;
+    FShadowLastH = hh;
+    FShadowLastBuild = WinSys().GetDriver()->Now();
+    FShadowBuilt = true;
+    FShadow->FColor = Color32(ColorToRGB(FShadowColor));
+    FShadow->FSize = FShadowSize;
+    FShadow->FAlpha = FShadowAlpha;
+    TBitmap32 mask;
+    BuildRoundRectMask(&mask, w, hh, FRoundWindow ? 4 : 0);
+    if (Show)
+      FShadow->Update(h, r.Left, r.Top, &mask, w, hh);
+    else
+      FShadow->Prebuild(h, &mask, w, hh);
+  };
+  const bool masked = f->GetAlphaBlend() && f->GetAlphaBlendValue() == 0;
+  if (masked) {
+    // Held transparent for its first show: built now, shown with the form.
+    if (!sameSize) build(false);
+    return;
+  }
+  if (sameSize) {
+    if (FShadow->GetWnd() && IsWindowVisible(FShadow->GetWnd()))
+      FShadow->Reposition(r.Left, r.Top);
+    else
+      FShadow->ShowAt(r.Left, r.Top);
+    return;
+  }
+  if (!AFinal && FShadowBuilt && WinSys().GetDriver()->Now() - FShadowLastBuild < 50) {
+    SetTimer(h, KwShadowTimerID, 60, nullptr);
+    return;
+  }
+  build(true);
 }
 
 // ---- region and change propagation ---------------------------------------------------------
@@ -1341,6 +1436,7 @@ KW_PUBLISHED(TKwSkinForm, TComponent) {
   ColorProperty("Color", &P::GetColor, &P::SetColor).Default(15920353);
   Property("Options", &P::GetOptions, &P::SetOptions);
   Property("RoundWindow", &P::GetRoundWindow, &P::SetRoundWindow).Default(true);
+  Property("ImageBorder", &P::GetImageBorder, &P::SetImageBorder);
   Property("FramWidth", &P::GetDesignFramWidth, &P::SetFramWidth).Default(2);
   ColorProperty("FrameColor", &P::GetFrameColor, &P::SetFrameColor).Default(0);
   Property("FillStyle", &P::GetFillStyle, &P::SetFillStyle).Default(kfsBlur);

@@ -121,6 +121,9 @@ TRegion KwSkinFormRegion(int Width, int Height, bool RoundWindow, bool Maximized
 
 // ---- the component ----------------------------------------------------------------------------
 
+class TKwFormShadow;
+class TKwFormLayerBorder;
+
 class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
  public:
   explicit TKwSkinForm(TComponent* AOwner);
@@ -179,6 +182,8 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   void SetKeepTitlerColor(bool Value) { FKeepTitlerColor = Value; }
   bool GetKeepFrameColor() const { return FKeepFrameColor; }
   void SetKeepFrameColor(bool Value) { FKeepFrameColor = Value; }
+  TKwFormLayerBorder* GetImageBorder() const { return FImageBorder; }
+  void SetImageBorder(TKwFormLayerBorder* Value);
   bool GetShadowEnabled() const { return FShadowEnabled; }
   void SetShadowEnabled(bool Value);
   TColor GetShadowColor() const { return FShadowColor; }
@@ -219,6 +224,8 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   void CreateMainMenu();
   void CreateNewRegion();
   void UpdateFormShadow(bool AFinal);
+  // The shadow window, once the first shadow update made it.
+  TKwFormShadow* GetShadow() const { return FShadow.get(); }
   virtual void PictureChanged();
   virtual void ResetGKwFormStyle();
 
@@ -338,6 +345,11 @@ class TKwSkinForm : public TKwHookWindowProc, public IKwSkinFormBackground {
   TColor FShadowColor = 0;
   int FShadowSize = 20;
   std::uint8_t FShadowAlpha = 150;
+  std::unique_ptr<TKwFormShadow> FShadow;
+  TKwFormLayerBorder* FImageBorder = nullptr;  // linked, not owned
+  int FShadowLastW = -1, FShadowLastH = -1;
+  std::uint64_t FShadowLastBuild = 0;
+  bool FShadowBuilt = false;  // FShadowLastBuild holds a real build time
   bool FInSizeMove = false;
   bool FDrawingNC = false;
   int FLastRegionW = -1, FLastRegionH = -1;
