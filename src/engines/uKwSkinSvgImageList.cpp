@@ -133,8 +133,15 @@ void TKwSkinSvgImageList::RefreshImages() {
   TCustomImageList::SetHeight(FHeight);
   for (int i = 0; i < FImages->GetCount(); ++i) {
     const TKwSvgBrush* b = FImages->GetItem(i)->GetSVGData();
-    if (b->GetSource().empty()) continue;
     TBitmap32 pic;
+    if (b->GetSource().empty()) {
+      // A blank picture keeps the platform indexes equal to the item indexes, so a control
+      // drawing image n through the platform list gets item n, not the one after it.
+      pic.SetSize(FWidth, FHeight);
+      pic.Clear(0);
+      Add(pic);
+      continue;
+    }
     const TColor32 ov = b->GetOverrideColor();
     RenderSvgToBitmap32(b->GetSource(), &pic, FWidth, FHeight, ov, (ov >> 24) != 0, 1);
     Add(pic);

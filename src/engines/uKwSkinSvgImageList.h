@@ -90,7 +90,7 @@ class TKwSkinSvgImageList : public TCustomImageList {
   // to the colour. Black given in other ways is kept.
   static void ApplyColorToSvg(TKwSvgBrush* Brush, TColor AColor);
 
-  // Rebuilds the platform images: one per item with a source, at Width x Height.
+  // Rebuilds the platform images at Width x Height: one per item, blank without source.
   void RefreshImages();
   void Loaded() override;
 
