@@ -546,16 +546,56 @@ bool DisplayNone(const TSvgNode& Node) {
 
 }  // namespace
 
-void RenderNode(TBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& Parent, bool UseOverride,
+namespace {
+
+// Node with this frame's animated attributes written in. An animated value also replaces
+// the property in the inline style, which would otherwise win over it.
+void ApplyOverrides(const TSvgNode& Node, const TSvgOverrides& Ov, TSvgNode& Out) {
+  Out.Tag = Node.Tag;
+  Out.Attrs = Node.Attrs;
+  for (const TSvgAttr& a : Ov) Out.SetAttr(a.Name, a.Value);
+  const std::string style = Out.Attr("style");
+  if (style.empty()) return;
+  std::string kept;
+  for (const std::string& piece : CssSplitChar(style, ';')) {
+    const std::size_t colon = piece.find(':');
+    if (colon != std::string::npos && !SvgOverrideGet(Ov, TrimSv(std::string_view(piece).substr(0, colon))).empty())
+      continue;
+    if (!kept.empty()) kept += ';';
+    kept += piece;
+  }
+  Out.SetAttr("style", kept);
+}
+
+}  // namespace
+
+void RenderNode(TBitmap32& Bmp, const TSvgNode& Original, const TSvgContext& Parent, bool UseOverride,
                 TColor32 OverrideColor) {
+  // Animated attributes are read through a copy of the element's attributes for this frame;
+  // its children are still the element's own.
+  TSvgNode animated;
+  const TSvgNode* attrs = &Original;
+  TSvgMatrix animMatrix;
+  bool hasAnimMatrix = false;
+  if (HasAnimChildren(Original)) {
+    TSvgOverrides ov;
+    ApplyNodeAnimations(Original, ov, animMatrix, hasAnimMatrix, Parent.Time, Parent.LoopWrap);
+    if (!ov.empty()) {
+      ApplyOverrides(Original, ov, animated);
+      attrs = &animated;
+    }
+  }
+  const TSvgNode& Node = *attrs;
   if (DisplayNone(Node)) return;
   TSvgContext ctx = Parent;
   const std::string transform = Node.Attr("transform");
   if (!transform.empty()) ctx.Matrix = MatMul(ctx.Matrix, ParseTransform(transform));
+  // Animated transforms add to the static one.
+  if (hasAnimMatrix) ctx.Matrix = MatMul(ctx.Matrix, animMatrix);
   ApplyPaintAttrs(Node, ctx);
   const std::string& tag = Node.Tag;
   if (tag == "g" || tag == "svg" || tag == "a") {
-    for (const auto& child : Node.Children) RenderNode(Bmp, *child, ctx, UseOverride, OverrideColor);
+    for (const auto& child : Original.Children) RenderNode(Bmp, *child, ctx, UseOverride, OverrideColor);
     return;
   }
   if (!ctx.Visible) return;
@@ -580,7 +620,7 @@ void RenderNode(TBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& Parent,
 }
 
 void RenderSvgTree(const TSvgNode& Root, TBitmap32& Bmp, int TargetW, int TargetH, double TimeSec,
-                   TColor32 OverrideColor, bool UseOverride, float Opacity) {
+                   TColor32 OverrideColor, bool UseOverride, float Opacity, double LoopWrap) {
   Bmp.SetSize(TargetW, TargetH);
   Bmp.SetDrawMode(dmBlend);
   Bmp.Clear(0);
@@ -599,6 +639,7 @@ void RenderSvgTree(const TSvgNode& Root, TBitmap32& Bmp, int TargetW, int Target
                       MatTranslate(-vb.X, -vb.Y));
   ctx.Opacity = Opacity;
   ctx.Time = TimeSec;
+  ctx.LoopWrap = LoopWrap;
   RenderNode(Bmp, Root, ctx, UseOverride, OverrideColor);
 }
 

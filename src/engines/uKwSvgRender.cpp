@@ -691,20 +691,39 @@ void CssApplyStaticDecls(TSvgNode& Elem, std::string_view Decls) {
 }
 
 namespace {
-void ApplyRules(TSvgNode& Node, const std::vector<TCssRule>& Rules) {
-  // By index: a later pass may add animation children to these lists.
+struct TCssAnimContext {
+  const TSvgKeyframes* Keyframes = nullptr;
+  TSvgViewBox Box;
+};
+
+void ApplyRules(TSvgNode& Node, const std::vector<TCssRule>& Rules, const TCssAnimContext& Anim) {
+  // By index: synthesised animation elements are inserted into the children's lists.
   for (std::size_t i = 0; i < Node.Children.size(); ++i) {
     TSvgNode& c = *Node.Children[i];
     if (IsAnimNode(c.Tag) || c.Tag == "style") continue;
-    for (const TCssRule& r : Rules)
-      if (CssSelectorMatches(r.Selector, c)) CssApplyStaticDecls(c, r.Decls);
+    for (const TCssRule& r : Rules) {
+      if (!CssSelectorMatches(r.Selector, c)) continue;
+      CssApplyStaticDecls(c, r.Decls);
+      if (Anim.Keyframes &&
+          (!CssGetDecl(r.Decls, "animation").empty() || !CssGetDecl(r.Decls, "animation-name").empty()))
+        CssSynthAnim(c, r.Decls, *Anim.Keyframes, Anim.Box);
+    }
   }
-  for (std::size_t i = 0; i < Node.Children.size(); ++i) ApplyRules(*Node.Children[i], Rules);
+  for (std::size_t i = 0; i < Node.Children.size(); ++i) ApplyRules(*Node.Children[i], Rules, Anim);
+}
+
+// The root's view box for animation origins; a missing width or height counts as 100.
+TSvgViewBox AnimViewBox(const TSvgNode& Root) {
+  TSvgViewBox box;
+  if (!GetViewBox(Root, box)) box = {};
+  if (!(box.W > 0)) box.W = 100;
+  if (!(box.H > 0)) box.H = 100;
+  return box;
 }
 }  // namespace
 
 void CssApplyToTree(TSvgNode& Root, const std::vector<TCssRule>& Rules) {
-  if (!Rules.empty()) ApplyRules(Root, Rules);
+  if (!Rules.empty()) ApplyRules(Root, Rules, {});
 }
 
 TSvgKeyframes PrepareCssAnimations(TSvgNode& Root) {
@@ -713,7 +732,7 @@ TSvgKeyframes PrepareCssAnimations(TSvgNode& Root) {
   if (TrimSv(sheet).empty()) return keyframes;
   std::vector<TCssRule> rules;
   CssParseAll(CssStripComments(sheet), rules, keyframes);
-  CssApplyToTree(Root, rules);
+  if (!rules.empty()) ApplyRules(Root, rules, {&keyframes, AnimViewBox(Root)});
   return keyframes;
 }
 
@@ -874,11 +893,22 @@ double ScanAnimEnd(const TSvgNode& Node, bool& AnyAnim) {
 
 // ---- document ----
 
+namespace {
+bool HasEndlessAnim(const TSvgNode& Node) {
+  if (IsAnimNode(Node.Tag) && !IsFiniteAnim(Node)) return true;
+  for (const auto& c : Node.Children)
+    if (HasEndlessAnim(*c)) return true;
+  return false;
+}
+}  // namespace
+
 TKwSvgDocument::TKwSvgDocument(std::string_view SvgSource) : FRoot(ParseSvg(SvgSource)) {
   if (!FRoot) return;
   FKeyframes = PrepareAnimations(*FRoot);
   bool any = false;
   FDuration = ScanAnimEnd(*FRoot, any);
+  FFiniteDuration = ScanFiniteAnimEnd(*FRoot);
+  FHasEndless = HasEndlessAnim(*FRoot);
   FHasAnim = any;
 }
 
@@ -890,9 +920,9 @@ void TKwSvgDocument::GetOriginalSize(float& W, float& H) const {
 }
 
 bool TKwSvgDocument::RenderAt(TBitmap32* Bmp, int TargetW, int TargetH, double TimeSec, TColor32 OverrideColor,
-                              bool UseOverride, float Opacity) const {
+                              bool UseOverride, float Opacity, double LoopWrap) const {
   if (!FRoot || !Bmp || TargetW < 1 || TargetH < 1) return false;
-  RenderSvgTree(*FRoot, *Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity);
+  RenderSvgTree(*FRoot, *Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity, LoopWrap);
   return true;
 }
 

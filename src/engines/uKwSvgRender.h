@@ -74,11 +74,17 @@ class TKwSvgDocument {
   const TSvgKeyframes& GetKeyframes() const { return FKeyframes; }
   void GetOriginalSize(float& W, float& H) const;
   bool RenderAt(TBitmap32* Bmp, int TargetW, int TargetH, double TimeSec, TColor32 OverrideColor, bool UseOverride,
-                float Opacity) const;
+                float Opacity, double LoopWrap = 0) const;
+  // The end of the last animation that ends by itself: where a looping player restarts those.
+  double FiniteDuration() const { return FFiniteDuration; }
+  // Whether an animation repeats forever or loops with a restart chain.
+  bool HasEndlessAnimation() const { return FHasEndless; }
 
  private:
   std::unique_ptr<TSvgNode> FRoot;
   double FDuration = 0;
+  double FFiniteDuration = 0;
+  bool FHasEndless = false;
   bool FHasAnim = false;
   TSvgKeyframes FKeyframes;
 };
@@ -149,6 +155,61 @@ double SvgActiveDur(const TSvgNode& Node);
 TSvgKeyframes PrepareAnimations(TSvgNode& Root);
 double ScanAnimEnd(const TSvgNode& Node, bool& AnyAnim);
 
+// ---- animation timeline (uKwSvgAnim.cpp) ----
+//
+// Stateless per frame: an animation element is evaluated at an absolute time from its
+// attributes into attribute overrides and a transform for its parent element.
+
+// Attribute overrides of one element for one frame: lookup ignores case, an empty value
+// removes the entry.
+using TSvgOverrides = std::vector<TSvgAttr>;
+std::string SvgOverrideGet(const TSvgOverrides& Ov, std::string_view Name);
+void SvgOverrideSet(TSvgOverrides& Ov, std::string_view Name, std::string Value);
+
+bool IsColorAttr(std::string_view Name);
+// Pieces at ";", trimmed, empty pieces kept.
+void SplitSemi(std::string_view S, std::vector<std::string>& List);
+// Shortest text that reads back to D through SvgStrToFloat ("." separator, no locale).
+std::string SvgNumToStr(double D);
+double CubicBezierEase(double X, double X1, double Y1, double X2, double Y2);
+std::string LerpColorStr(std::string_view A, std::string_view B, double F);
+// Colours blend per channel; number lists (dash arrays, points, path data) blend number by
+// number when both hold the same numbers between the same words, and switch from A to B at
+// the end of the segment otherwise.
+std::string InterpValueStr(std::string_view A, std::string_view B, std::string_view AttrName, double F);
+bool BuildAnimValues(const TSvgNode& Node, std::string_view BaseVal, std::vector<std::string>& List);
+bool AnimFraction(const TSvgNode& Node, int ValueCount, double TimeSec, bool& Active, int& SegA, int& SegB,
+                  double& LocalF);
+void EvalAnimAttr(const TSvgNode& Node, std::string_view BaseVal, TSvgOverrides& Overrides, double TimeSec);
+void EvalAnimTransform(const TSvgNode& Node, TSvgMatrix& M, bool& HasM, double TimeSec);
+// Whether an animation element ends by itself (a finite repeat count, or a "set"), as
+// opposed to repeating forever or looping with a restart chain.
+bool IsFiniteAnim(const TSvgNode& Node);
+// The overrides and the animated transform of Node at TimeSec. With LoopWrap above 0 the
+// elements that end by themselves see the time modulo LoopWrap, so a looping player restarts
+// them while the endless ones keep their own cycle (and their begin).
+void ApplyNodeAnimations(const TSvgNode& Node, TSvgOverrides& Overrides, TSvgMatrix& XMat, bool& HasX, double TimeSec,
+                         double LoopWrap = 0);
+bool HasAnimChildren(const TSvgNode& Node);
+// The end of the last element that ends by itself (0 when none).
+double ScanFiniteAnimEnd(const TSvgNode& Node);
+
+// CSS animations become animation elements (called by the style-sheet pass).
+struct TCssAnimation {
+  std::string Name;
+  double Duration = 1;
+  double Iterations = 1;
+  bool Infinite = false;
+  std::string Timing;  // a keyword, or "cubic-bezier(x1,y1,x2,y2)"; empty reads as "ease"
+};
+// One entry per comma-separated animation; commas inside parentheses do not split.
+std::vector<TCssAnimation> CssParseAnimation(std::string_view Value);
+// The spline of a timing function ("x1 y1 x2 y2"), or empty for a linear one.
+std::string CssTimingToSplines(std::string_view Timing);
+// transform-origin as view-box coordinates.
+void CssParseOrigin(std::string_view Value, const TSvgViewBox& Box, double& Ox, double& Oy);
+void CssSynthAnim(TSvgNode& Elem, std::string_view Decls, const TSvgKeyframes& Keyframes, const TSvgViewBox& Box);
+
 // ---- renderer ----
 
 struct TSvgContext {
@@ -159,6 +220,7 @@ struct TSvgContext {
   double Opacity = 1;
   bool EvenOdd = false;
   double Time = 0;
+  double LoopWrap = 0;  // see ApplyNodeAnimations
   TColor32 StrokeColor = 0xFF000000;
   bool HasStroke = false;
   double StrokeOpacity = 1;
@@ -177,7 +239,7 @@ struct TSvgPolys {
 };
 
 void RenderSvgTree(const TSvgNode& Root, TBitmap32& Bmp, int TargetW, int TargetH, double TimeSec,
-                   TColor32 OverrideColor, bool UseOverride, float Opacity);
+                   TColor32 OverrideColor, bool UseOverride, float Opacity, double LoopWrap = 0);
 void RenderNode(TBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& Parent, bool UseOverride,
                 TColor32 OverrideColor);
 void ApplyPaintAttrs(const TSvgNode& Node, TSvgContext& Ctx);

@@ -14,8 +14,6 @@ TKwSkinResDM::TKwSkinResDM(TComponent* AOwner) : TDataModule(AOwner) {
   InitFromResource();
 }
 
-KW_PUBLISHED(TKwSkinSvgImageList, TComponent) {}
-
 KW_PUBLISHED(TKwSkinResDM, TDataModule) { Field("KwSkinImageListMain", &TKwSkinResDM::KwSkinImageListMain); }
 
 }  // namespace kw

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/classes/FormStreams.h"
 #include "platform/codecs/Pictures.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Math.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
+#include "src/engines/uKwSkinSvgLib.h"
 #include "src/resources/uGR32_PNG.h"
 #include "src/resources/uKwComm.h"
 #include "src/resources/uKwGR32Lib.h"
@@ -206,7 +208,7 @@ void ScaleSkinImage(const TBitmap32& Source, double Factor, TBitmap32& Dest) {
 
 // ---- manager ---------------------------------------------------------------------------------
 
-TKwSkinResManager::TKwSkinResManager(TKwSkinImageList* ImageList, TComponent* SvgImageList)
+TKwSkinResManager::TKwSkinResManager(TKwSkinImageList* ImageList, TKwSkinSvgImageList* SvgImageList)
     : FImageList(ImageList),
       FRunTimeImageList(std::make_unique<TKwSkinImageList>(nullptr)),
       FSvgImageList(SvgImageList) {
@@ -215,7 +217,8 @@ TKwSkinResManager::TKwSkinResManager(TKwSkinImageList* ImageList, TComponent* Sv
 }
 
 TKwSkinResManager::TKwSkinResManager()
-    : TKwSkinResManager(GetKwSkinResDM_KwSkinImageListMain(), GetKwSkinResDM_KwSkinSvgImageListMain()) {
+    : TKwSkinResManager(GetKwSkinResDM_KwSkinImageListMain(),
+                        dynamic_cast<TKwSkinSvgImageList*>(GetKwSkinResDM_KwSkinSvgImageListMain())) {
   FBoundToModule = true;
   if (FImageList) FImageList->EnableCacheMode();
 }
@@ -237,7 +240,33 @@ int TKwSkinResManager::IndexOfFileName_RunTime(std::string_view FileName) {
   return FRunIdx.IndexOf(FRunTimeImageList->GetBitmaps(), FileName);
 }
 
-int TKwSkinResManager::IndexOfSvgRes(std::string_view) { return -1; }
+int TKwSkinResManager::IndexOfSvgRes(std::string_view ResID) {
+  return FSvgImageList && !IsBlankResID(ResID) ? FSvgImageList->FindByResID(TrimView(ResID)) : -1;
+}
+
+int TKwSkinResManager::FindRunTime(const std::string& Key) { return IndexOfFileName_RunTime(Key); }
+
+void TKwSkinResManager::RenderSvgResource(const std::string& Source, bool IsFile, double Scale, TBitmap32& Dst) {
+  TKwSkinImage Image;
+  if (IsFile) {
+    SvgFileToKwSkinImage(NormalizeDelimiters(Source), Image, Scale);
+  } else if (const int I = IndexOfSvgRes(Source); I >= 0) {
+    SvgBrushToKwSkinImage(FSvgImageList->GetImages()->GetItem(I)->GetSVGData(), Image, 1, Scale);
+  }
+  Image.SetDrawMode(dmBlend);
+  Dst.Assign(&Image);
+}
+
+void TKwSkinResManager::RerenderSvg(std::string_view ResID) {
+  for (const auto& [Key, R] : FSvgRenderings) {
+    if (R.IsFile || (!ResID.empty() && KwResKey(R.Source) != KwResKey(ResID))) continue;
+    const int I = FindRunTime(Key);
+    if (I < 0) continue;
+    // In place: holders of the picture keep a valid object and see the new one.
+    TBitmap32* Target = FRunTimeImageList->GetBitmap(I);
+    if (IndexOfSvgRes(R.Source) >= 0) RenderSvgResource(R.Source, false, R.Scale, *Target);
+  }
+}
 
 std::string TKwSkinResManager::GetDPIScaleResID(const TKwResID& ResID) {
   if (!AppIsHighDPIMode()) return ResID;
@@ -324,7 +353,17 @@ TBitmap32* TKwSkinResManager::GetImageByFileName(const std::string& FileName) {
   const std::string Key = HighDPI ? TrimDPIScaleText(FileName) + KwResScaleSuffix(S) : FileName;
   int Index = IndexOfFileName_RunTime(Key);
   if (Index < 0) {
-    if (SameText(ExtractFileExt(NormalizeDelimiters(FileName)), ".SVG")) return nullptr;  // no SVG renderer yet
+    if (SameText(ExtractFileExt(NormalizeDelimiters(FileName)), ".SVG")) {
+      // Drawn at the scale it is shown at, so it stays sharp.
+      const double Scale = HighDPI && S > 1 ? S : 1.0;
+      TKwSkinImage Rendered;
+      RenderSvgResource(FileName, true, Scale, Rendered);
+      Rendered.SetIsFromSVG(true);
+      Index = AppendRunTime(Key, &Rendered);
+      FSvgRenderings[KwResKey(Key)] = {FileName, true, Scale};
+    }
+  }
+  if (Index < 0) {
     TKwSkinImage Loaded;
     LoadImageFile(FileName, Loaded);
     if (HighDPI && S > 1) {
@@ -342,9 +381,26 @@ TBitmap32* TKwSkinResManager::GetImageByFileName(const std::string& FileName) {
 }
 
 TBitmap32* TKwSkinResManager::GetImageByNameSvg(const TKwResID& ResID, bool) {
-  if (IsBlankResID(ResID) || !FSvgImageList || IndexOfSvgRes(ResID) < 0) return nullptr;
-  const int I = IndexOfFileName_RunTime(GetDPIScaleResID(ResID));
-  return I >= 0 ? FRunTimeImageList->GetBitmap(I) : nullptr;
+  if (IsBlankResID(ResID) || !FSvgImageList) return nullptr;
+  const int Svg = IndexOfSvgRes(ResID);
+  // An item without source has no picture; the default store may still have one.
+  if (Svg < 0 || Trim(FSvgImageList->GetImages()->GetItem(Svg)->GetSVGData()->GetSource()).empty()) return nullptr;
+  // Keyed by the exact scale ("icon@125%" beside "icon@DPI150"), each rendered at its own
+  // scale: SVG pictures always follow the scale of the control that asks.
+  const bool HighDPI = AppIsHighDPIMode();
+  const double S = HighDPI ? GetDPIScaleValue() : 1.0;
+  const std::string Base(TrimView(TrimDPIScaleText(ResID)));
+  const std::string Key = HighDPI && S > 1 ? Base + KwResScaleSuffix(S) : Base;
+  int I = FindRunTime(Key);
+  if (I < 0) {
+    const double Scale = HighDPI && S > 1 ? S : 1.0;
+    TKwSkinImage Rendered;
+    RenderSvgResource(Base, false, Scale, Rendered);
+    Rendered.SetIsFromSVG(true);
+    I = AppendRunTime(Key, &Rendered);
+    FSvgRenderings[KwResKey(Key)] = {Base, false, Scale};
+  }
+  return FRunTimeImageList->GetBitmap(I);
 }
 
 TBitmap32* TKwSkinResManager::FileImageIfExists(const std::string& Path) {
@@ -469,13 +525,38 @@ void TKwSkinResManager::RemoveResID_RunTime(const TKwResID& ResID) {
   }
 }
 
-int TKwSkinResManager::AddSvgRes(const std::string&, const TKwResID&, const std::string&) { return -1; }
-
-int TKwSkinResManager::ReplaceSvgRes(const TKwResID&, const std::string&, const TKwResID&, const std::string&) {
-  return -1;
+int TKwSkinResManager::AddSvgRes(const std::string& SvgData, const TKwResID& ResID, const std::string& Description) {
+  if (!FSvgImageList) return -1;
+  TKwSvgBrush Brush;
+  Brush.SetSource(SvgData);
+  const int Index = FSvgImageList->AddSvg(ResID, &Brush, Description);
+  // An item added under a name already rendered replaces what that name shows only when it
+  // is the first of the name; the rendering follows the item lookups find.
+  RerenderSvg(ResID);
+  DoImageChanged();
+  return Index;
 }
 
-void TKwSkinResManager::DeleteSvg(const TKwResID& ResID) { RemoveResID_RunTime(ResID); }
+int TKwSkinResManager::ReplaceSvgRes(const TKwResID& DestResID, const std::string& SvgFileName, const TKwResID&,
+                                     const std::string&) {
+  const int Index = IndexOfSvgRes(DestResID);
+  if (Index < 0) return -1;
+  FSvgImageList->GetImages()->GetItem(Index)->GetSVGData()->SetSource(ReadUtf8File(SvgFileName));
+  RerenderSvg(DestResID);
+  DoImageChanged();
+  return Index;
+}
+
+void TKwSkinResManager::DeleteSvg(const TKwResID& ResID) {
+  if (const int I = IndexOfSvgRes(ResID); I >= 0) {
+    FSvgImageList->GetImages()->Delete(I);
+    // A second item of that name may now be the one found.
+    RerenderSvg(ResID);
+    DoImageChanged();
+    return;
+  }
+  RemoveResID_RunTime(ResID);
+}
 
 void TKwSkinResManager::BackupImageByID(const TKwResID& ResID) {
   TBitmap32* Image = GetImageByName(ResID, false);
@@ -541,9 +622,11 @@ void TKwSkinResManager::SetImageList(TKwSkinImageList* Value) {
   DoImageChanged();
 }
 
-void TKwSkinResManager::SetSvgImageList(TComponent* Value) {
-  // The SVG store has no items to take over yet.
-  (void)Value;
+void TKwSkinResManager::SetSvgImageList(TKwSkinSvgImageList* Value) {
+  if (!FSvgImageList || !Value || Value == FSvgImageList) return;
+  FSvgImageList->SetImages(Value->GetImages());
+  RerenderSvg("");
+  DoImageChanged();
 }
 
 // ---- design time -----------------------------------------------------------------------------
@@ -553,6 +636,7 @@ namespace {
 std::string StoresText() {
   std::string Text;
   if (TKwSkinImageList* Main = GetKwSkinResDM_KwSkinImageListMain()) Text = Main->SaveToText();
+  if (TComponent* Svg = GetKwSkinResDM_KwSkinSvgImageListMain()) Text += ComponentToText(Svg);
   return Text;
 }
 
@@ -606,7 +690,17 @@ void TKwSkinResManager::Refresh(const std::string& RunTimeResFileName) {
     FImageList->LoadFromText(Main + "    Left = 151\n    Top = 39\n  end\n");
     FResIdx.Invalidate();
   }
-  // The SVG store's block has nowhere to go until that store exists.
+  const std::string Svg = CutBlock(Lines, "object KwSkinImageListSvg: TKwSkinSvgImageList");
+  if (!Svg.empty() && FSvgImageList) {
+    const std::string Text = Svg + "    Left = 351\n    Top = 39\n  end\n";
+    TReadOnlyMemoryStream S(reinterpret_cast<const std::uint8_t*>(Text.data()), static_cast<std::int64_t>(Text.size()));
+    // Read completely into a carrier first: a bad block raises and leaves the store as it was.
+    TKwSkinSvgImageList Scratch(nullptr);
+    Scratch.SetDesigning(true);
+    ReadComponentAuto(S, &Scratch);
+    FSvgImageList->SetImages(Scratch.GetImages());
+    RerenderSvg("");
+  }
   DoImageChanged();
 }
 
@@ -625,7 +719,8 @@ void TKwSkinResManager::RebindModule() {
   if (!FBoundToModule) return;
   FImageList = GetKwSkinResDM_KwSkinImageListMain();
   if (FImageList) FImageList->EnableCacheMode();
-  FSvgImageList = GetKwSkinResDM_KwSkinSvgImageListMain();
+  FSvgImageList = dynamic_cast<TKwSkinSvgImageList*>(GetKwSkinResDM_KwSkinSvgImageListMain());
+  RerenderSvg("");
   FResIdx.Invalidate();
   DoImageChanged();
 }

@@ -23,6 +23,10 @@
 // for their own scale, and the store's names stay the grammar's. Files loaded by path follow
 // the same rule in the run-time store.
 //   design time ...... Refresh / ResetDefaultData / Reload through the store's text form
+//   SVG .............. items of the SVG store and ".svg" files are rendered at the scale
+//                      they are asked for (never a bitmap resized), kept in the run-time
+//                      store under the identifier plus the scale's suffix, and rendered
+//                      again in place when their source changes
 //
 // Images handed out belong to the manager's stores and stay the same object while their
 // item exists; replacing an image copies into that object.
@@ -37,6 +41,7 @@
 #include "platform/classes/Classes.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/rtl/Types.h"
+#include "src/engines/uKwSkinSvgImageList.h"
 #include "src/resources/uKwSkinImageList.h"
 #include "src/resources/uKwSkinIntf.h"
 
@@ -122,14 +127,14 @@ class TKwSkinResManager : public TPersistent {
   TKwSkinResManager();
   // Works on the given stores instead (not owned; the image store is not switched to cache
   // mode).
-  explicit TKwSkinResManager(TKwSkinImageList* ImageList, TComponent* SvgImageList = nullptr);
+  explicit TKwSkinResManager(TKwSkinImageList* ImageList, TKwSkinSvgImageList* SvgImageList = nullptr);
   ~TKwSkinResManager() override;
 
   // Lookup. Missing images give null (or -1); loader errors of path identifiers propagate.
   TBitmap32* GetImageByName(const TKwResID& ResID, bool UseDPIImage = false);
   int IndexOfRes(std::string_view ResID);
   int IndexOfFileName_RunTime(std::string_view FileName);
-  // -1 until the SVG store exists.
+  // The first SVG item of that name (blanks trimmed, case ignored), or -1.
   int IndexOfSvgRes(std::string_view ResID);
   // The default-store item for the current DPI scale, synthesised ("AutoAdd") when missing;
   // -1 when the scale is not above 1 or there is no source.
@@ -156,8 +161,9 @@ class TKwSkinResManager : public TPersistent {
                  const std::string& NewDescription);
   void Delete(const TKwResID& ResID);
   void RemoveResID_RunTime(const TKwResID& ResID);
-  // SVG items: nothing to hold them until the SVG store exists (-1; DeleteSvg removes the
-  // run-time item of that name).
+  // SVG items; -1 without an SVG store. ReplaceSvgRes reads the file as UTF-8 ("File does
+  // not exist: %s") and keeps the item's identifier and description. DeleteSvg removes the
+  // run-time item of that name when the store has none.
   int AddSvgRes(const std::string& SvgData, const TKwResID& ResID, const std::string& Description);
   int ReplaceSvgRes(const TKwResID& DestResID, const std::string& SvgFileName, const TKwResID& NewResID,
                     const std::string& NewDescription);
@@ -183,8 +189,9 @@ class TKwSkinResManager : public TPersistent {
   // Takes over the items of Value (copies).
   void SetImageList(TKwSkinImageList* Value);
   TKwSkinImageList* GetRunTimeImageList() const { return FRunTimeImageList.get(); }
-  TComponent* GetSvgImageList() const { return FSvgImageList; }
-  void SetSvgImageList(TComponent* Value);
+  TKwSkinSvgImageList* GetSvgImageList() const { return FSvgImageList; }
+  // Takes over the items of Value (copies).
+  void SetSvgImageList(TKwSkinSvgImageList* Value);
   bool GetDesigning() const { return FDesigning; }
   void SetDesigning(bool Value) { FDesigning = Value; }
   const TOnGetImageEvent& GetOnGetImage() const { return FOnGetImage; }
@@ -209,11 +216,23 @@ class TKwSkinResManager : public TPersistent {
     std::int32_t ResVersion = 0;
   };
   std::map<std::string, TExactScale> FExactScale;
+  // Renders SVG item or file Source at Scale into Dst.
+  void RenderSvgResource(const std::string& Source, bool IsFile, double Scale, TBitmap32& Dst);
+  // Renderings kept in the run-time store: key -> what they were made from.
+  struct TSvgRendering {
+    std::string Source;  // SVG item identifier, or the file name
+    bool IsFile = false;
+    double Scale = 1;
+  };
+  std::map<std::string, TSvgRendering> FSvgRenderings;
+  // Renders again, in place, what was made from SVG item ResID (every item when empty).
+  void RerenderSvg(std::string_view ResID);
+  int FindRunTime(const std::string& Key);
 
   TKwSkinImageList* FImageList = nullptr;
   bool FBoundToModule = false;
   std::unique_ptr<TKwSkinImageList> FRunTimeImageList;
-  TComponent* FSvgImageList = nullptr;
+  TKwSkinSvgImageList* FSvgImageList = nullptr;
   bool FDesigning = false;
   TOnGetImageEvent FOnGetImage;
   TKwResIndex FResIdx;

@@ -13,10 +13,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kwsvg INPUT.svg OUTPUT.png [SIZE | WIDTHxHEIGHT] [--color COLOUR] [--opacity N] [--background COLOUR]\n"
+    "usage: kwsvg INPUT.svg OUTPUT.png [SIZE | WIDTHxHEIGHT] [--color COLOUR] [--opacity N] [--time T] [--background "
+    "COLOUR]\n"
     "  SIZE            both sides in pixels (default: the drawing's own size, else 256)\n"
     "  --color C       paint every fill and stroke in C (an SVG colour such as #336699)\n"
     "  --opacity N     multiply all alpha by N (0..1)\n"
+    "  --time T        the frame of an animated drawing at T seconds (default 0)\n"
     "  --background C  put the drawing on an opaque background of colour C\n";
 
 int Fail(const std::string& Message) {
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
   TColor32 color = 0, background = 0;
   bool useColor = false, useBackground = false;
   double opacity = 1;
+  double time = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](const char* Option) -> const char* {
@@ -64,6 +67,10 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       opacity = std::strtod(value("--opacity"), &end);
       if (!end || *end || !(opacity >= 0 && opacity <= 1)) return Fail("--opacity: a number from 0 to 1");
+    } else if (a == "--time") {
+      char* end = nullptr;
+      time = std::strtod(value("--time"), &end);
+      if (!end || *end || !(time >= 0 && time < 1e9)) return Fail("--time: seconds from 0");
     } else if (!a.empty() && a[0] == '-') {
       std::fputs(kUsage, stderr);
       return 2;
@@ -100,7 +107,7 @@ int main(int argc, char** argv) {
       w = static_cast<int>(nw + 0.5f), h = static_cast<int>(nh + 0.5f);
   }
   TBitmap32 bmp;
-  doc.RenderAt(&bmp, w, h, 0, color, useColor, static_cast<float>(opacity));
+  doc.RenderAt(&bmp, w, h, time, color, useColor, static_cast<float>(opacity));
   if (useBackground) {
     TBitmap32 back(w, h);
     back.Clear(background | 0xFF000000u);
