@@ -259,7 +259,8 @@ TEST_F(ScrollBarInput, WheelScrollsThreeLinesPerNotch) {
   Seen.clear();
   Drv.Wheel(2 * WHEEL_DELTA);
   Drv.RunUntilIdle();
-  EXPECT_EQ(std::count(Codes().begin(), Codes().end(), SB_LINEUP), 6);
+  const std::vector<int> up = Codes();
+  EXPECT_EQ(std::count(up.begin(), up.end(), SB_LINEUP), 6);
   EXPECT_EQ(GetScrollPos(Wnd, SB_VERT), 0);
 }
 
