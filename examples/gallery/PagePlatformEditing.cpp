@@ -46,7 +46,7 @@ const char* const kProse =
 KW_GALLERY_PAGE(platformediting) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption("Platform editing controls");
-  form->SetBounds(40, 40, 640, 420);
+  form->SetBounds(40, 40, 640, 440);
   form->SetColor(0xF3F1EF);
   auto label = [&](const char* Text, int X, int Y) {
     auto* l = new TLabel(form.get());
@@ -125,8 +125,8 @@ KW_GALLERY_PAGE(platformediting) {
   // The colour dialog, photographed while it runs.
   TColorDialog dialog(nullptr);
   dialog.SetColor(0x3C8CE6);
-  dialog.GetCustomColors()->Add("ColorA=2F6FED");
-  dialog.GetCustomColors()->Add("ColorB=30A46C");
+  dialog.GetCustomColors()->Add("ColorA=ED6F2F");
+  dialog.GetCustomColors()->Add("ColorB=6CA430");
   dialog.SetOnShow([&](TObject*) {
     TCustomForm* f = dialog.GetDialogForm();
     drv.RunUntilIdle();

@@ -402,7 +402,8 @@ void TCustomEdit::Change() {
 }
 
 void TCustomEdit::TextReplaced() {
-  FText = Clean(FText);
+  // Assigned text follows CharCase at once, as typed text does.
+  FText = ApplyCase(Clean(FText), FCharCase);
   FLength = int(Utf8Length(FText));
   FCaret = FAnchor = std::min(FCaret, FText.size());
   while (FCaret > 0 && FCaret < FText.size() && IsCont(static_cast<unsigned char>(FText[FCaret]))) --FCaret;

@@ -171,6 +171,12 @@ TEST_F(EditTest, SettingCharCaseConvertsExistingText) {
   EXPECT_EQ(Changes, 1);
 }
 
+TEST_F(EditTest, AssignedTextFollowsCharCase) {
+  E->SetCharCase(ecUpperCase);
+  E->SetText("kw-2026-edit");
+  EXPECT_EQ(E->GetText(), "KW-2026-EDIT");
+}
+
 TEST_F(EditTest, OnChangeOncePerRealChange) {
   struct TStep {
     const char* Keys;
