@@ -111,6 +111,7 @@ void TCustomEdit::SetMaxLength(int Value) { FMaxLength = std::max(0, Value); }
 void TCustomEdit::SetPasswordChar(char32_t Value) {
   if (FPasswordChar == Value) return;
   FPasswordChar = Value;
+  FStops.clear();
   FLayoutValid = false;
   Invalidate();
 }
@@ -219,12 +220,44 @@ int TCustomEdit::XOfByte(int Line, std::size_t Byte) {
   const TLine& l = FLines[std::clamp(Line, 0, int(FLines.size()) - 1)];
   Byte = std::clamp(Byte, l.Start, l.End);
   if (Byte == l.Start) return 0;
-  FCanvas->SetFont(FFont.get());
+  if (!IsMultiLine()) return StopX(Byte);
   return FCanvas->TextWidth(DisplayText(l.Start, Byte));
+}
+
+// A single line remembers the x of every character boundary measured so far: typing at the
+// end measures only the new character, however long the text.
+int TCustomEdit::StopX(std::size_t Byte) {
+  if (FStops.empty()) FStops.push_back({0, 0});
+  if (Byte <= FStops.back().first) {
+    auto it = std::lower_bound(FStops.begin(), FStops.end(), Byte,
+                               [](const std::pair<std::size_t, int>& s, std::size_t b) { return s.first < b; });
+    return it != FStops.end() ? it->second : FStops.back().second;
+  }
+  std::size_t p = FStops.back().first;
+  int x = FStops.back().second;
+  while (p < Byte && p < FText.size()) {
+    const std::size_t q = NextChar(p);
+    x += FCanvas->TextWidth(DisplayText(p, q));
+    FStops.push_back({q, x});
+    p = q;
+  }
+  return x;
+}
+
+void TCustomEdit::ForgetStopsFrom(std::size_t Byte) {
+  while (!FStops.empty() && FStops.back().first > Byte) FStops.pop_back();
 }
 
 std::size_t TCustomEdit::ByteAtX(int Line, int X) {
   LayoutNeeded();
+  if (!IsMultiLine()) {
+    StopX(FText.size());
+    auto it = std::lower_bound(FStops.begin(), FStops.end(), X,
+                               [](const std::pair<std::size_t, int>& s, int x) { return s.second < x; });
+    if (it == FStops.end()) return FStops.back().first;
+    if (it != FStops.begin() && X - std::prev(it)->second <= it->second - X) --it;
+    return it->first;
+  }
   const TLine& l = FLines[std::clamp(Line, 0, int(FLines.size()) - 1)];
   // Code point boundaries of the line, then a binary search on their x; the nearer edge wins.
   std::vector<std::size_t> stops;
@@ -361,6 +394,7 @@ bool TCustomEdit::ReplaceRange(std::size_t From, std::size_t To, std::string Val
     FTypingRun = Typing;
   }
   FText.replace(From, To - From, Value);
+  ForgetStopsFrom(From);
   FLength += insertChars - removedChars;
   FCaret = FAnchor = From + Value.size();
   FLayoutValid = false;
@@ -375,6 +409,7 @@ void TCustomEdit::Undo() {
   FUndo.resize(std::size_t(FUndoDepth));  // one level back; what is undone is not redone
   FTypingRun = false;
   FText.replace(step.Pos, step.Inserted.size(), step.Removed);
+  ForgetStopsFrom(step.Pos);
   FLength = int(Utf8Length(FText));
   FCaret = std::min(step.CaretBefore, FText.size());
   FAnchor = std::min(step.AnchorBefore, FText.size());
@@ -402,6 +437,7 @@ void TCustomEdit::Change() {
 }
 
 void TCustomEdit::TextReplaced() {
+  FStops.clear();
   // Assigned text follows CharCase at once, as typed text does.
   FText = ApplyCase(Clean(FText), FCharCase);
   FLength = int(Utf8Length(FText));
@@ -522,10 +558,18 @@ void TCustomEdit::Paint() {
     const int x = area.Left - FScrollX;
     c->GetBrush()->SetStyle(bsClear);
     c->GetFont()->SetColor(FEnabled ? FFont->GetColor() : clGrayText);
-    c->TextOut(x, y, DisplayText(l.Start, l.End));
-    if (showSel && SelFrom() <= l.End && SelTo() >= l.Start) {
+    std::size_t from = l.Start, to = l.End;
+    if (!IsMultiLine()) {
+      // Only the characters inside the text area are drawn.
+      from = ByteAtX(0, FScrollX - 1);
+      if (from > 0) from = PrevChar(from);
+      to = ByteAtX(0, FScrollX + area.Width() + 1);
+      if (to < l.End) to = NextChar(to);
+    }
+    c->TextOut(x + XOfByte(i, from), y, DisplayText(from, to));
+    if (showSel && SelFrom() <= to && SelTo() >= from) {
       // The selected run drawn again over the highlight.
-      const std::size_t a = std::max(SelFrom(), l.Start), b = std::min(SelTo(), l.End);
+      const std::size_t a = std::max(SelFrom(), from), b = std::min(SelTo(), to);
       const int xa = XOfByte(i, a), xb = XOfByte(i, b) + (SelTo() > l.End && IsMultiLine() ? 4 : 0);
       c->GetBrush()->SetStyle(bsSolid);
       c->GetBrush()->SetColor(Focused() ? clHighlight : clBtnFace);
@@ -825,6 +869,10 @@ void TCustomEdit::Dispatch(TMessage& M) {
       Invalidate();
       Notify(EN_KILLFOCUS);
       return;
+    case CM_FONTCHANGED:
+      FStops.clear();
+      FLayoutValid = false;
+      break;
     case WM_TIMER:
       if (M.WParam == kBlinkTimer) {
         FCaretOn = !FCaretOn;

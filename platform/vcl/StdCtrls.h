@@ -181,6 +181,8 @@ class TCustomEdit : public TCustomControl {
   // x of Byte inside its line (relative to the line's start), masked text measured.
   int XOfByte(int Line, std::size_t Byte);
   std::size_t ByteAtX(int Line, int X);
+  int StopX(std::size_t Byte);
+  void ForgetStopsFrom(std::size_t Byte);
   std::string DisplayText(std::size_t From, std::size_t To) const;
 
   // ---- editing ----
@@ -218,9 +220,10 @@ class TCustomEdit : public TCustomControl {
   int FTopLine = 0;  // first visible visual line
   int FScrollX = 0;  // pixels scrolled to the left
   bool FRedraw = true;
-  std::size_t FCaret = 0, FAnchor = 0;  // bytes, on code point boundaries
-  int FLength = 0;                      // code points of FText
-  int FWantX = -1;                      // column kept while moving up and down
+  std::size_t FCaret = 0, FAnchor = 0;              // bytes, on code point boundaries
+  int FLength = 0;                                  // code points of FText
+  int FWantX = -1;                                  // column kept while moving up and down
+  std::vector<std::pair<std::size_t, int>> FStops;  // single line: (byte, x) of measured boundaries
 
  private:
   struct TUndoStep {
