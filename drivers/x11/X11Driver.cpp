@@ -20,6 +20,7 @@
 #include <cstring>
 #include <optional>
 
+#include "drivers/x11/X11Input.h"
 #include "drivers/x11/X11Text.h"
 #include "platform/rtl/Utf8.h"
 #include "platform/win/Input.h"
@@ -1073,10 +1074,7 @@ void TX11Driver::SetCompositionWindow(HWND Wnd, const TPoint& ScreenPos, const s
   if (!top) return;
   auto it = FWins.find(top->Handle);
   if (it == FWins.end() || !it->second->Ic) return;
-  XPoint spot{short(ScreenPos.X - top->Rect.Left), short(ScreenPos.Y - top->Rect.Top)};
-  XVaNestedList attr = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-  XSetICValues(it->second->Ic, XNPreeditAttributes, attr, nullptr);
-  XFree(attr);
+  x11::SetInputSpot(it->second->Ic, ScreenPos.X - top->Rect.Left, ScreenPos.Y - top->Rect.Top);
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -1234,8 +1232,7 @@ bool TX11Driver::Dispatch(XEvent& E) {
       auto it = FWins.find(h);
       if (it == FWins.end() || !FIm) return false;
       if (!it->second->Ic)
-        it->second->Ic = XCreateIC(FIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                                   it->second->X, XNFocusWindow, it->second->X, nullptr);
+        it->second->Ic = x11::CreateInputContext(FIm, it->second->X);
       if (it->second->Ic) XSetICFocus(it->second->Ic);
       return false;
     }

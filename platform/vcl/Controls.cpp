@@ -895,6 +895,8 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->UpdateAnchorRules();
   if (AControl->FVisible) AControl->Invalidate();
   if (AControl->FAlign != alNone) Realign();
+  // The container hears of its new child (scrolling containers recompute their range).
+  Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -908,6 +910,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
   AControl->FParent = nullptr;
   if (AControl->FAlign != alNone && !IsDestroying()) Realign();
+  if (!IsDestroying()) Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
 }
 
 void TWinControl::SetParent(TWinControl* AParent) {

@@ -305,65 +305,6 @@ void TCheckBox::Paint() {
   if (ShowsFocusCue()) c->DrawFocusRect({box + 2, 0, std::min(r.Right, tr.Left + c->TextWidth(FText) + 2), r.Bottom});
 }
 
-// ---- TEdit --------------------------------------------------------------------------------
-
-TEdit::TEdit(TComponent* AOwner) : TCustomControl(AOwner) {
-  FWidth = 121;
-  FHeight = 21;
-  FTabStop = true;
-  FColor = clWindow;
-  FParentColor = false;
-  FCursor = crIBeam;
-}
-
-void TEdit::Dispatch(TMessage& M) {
-  switch (M.Msg) {
-    case WM_GETDLGCODE: M.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
-    case WM_LBUTTONDOWN:
-      if (CanFocus() && !Focused()) SetFocus();
-      TCustomControl::Dispatch(M);
-      return;
-    case CM_TEXTCHANGED:
-      Invalidate();
-      if (FOnChange) FOnChange(this);
-      return;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      TCustomControl::Dispatch(M);
-      Invalidate();
-      return;
-    default: TCustomControl::Dispatch(M); return;
-  }
-}
-
-void TEdit::KeyPress(char32_t& Key) {
-  TCustomControl::KeyPress(Key);
-  if (!Key || FReadOnly) return;
-  if (Key == 8) {
-    std::u32string t = Utf8ToUtf32(FText);
-    if (!t.empty()) t.pop_back();
-    SetText(Utf32ToUtf8(t));
-  } else if (Key >= 32) {
-    SetText(FText + Utf32ToUtf8(std::u32string(1, Key)));
-  }
-}
-
-void TEdit::Paint() {
-  TCanvas* c = FCanvas.get();
-  const TRect r = GetClientRect();
-  c->GetBrush()->SetColor(FColor);
-  c->FillRect(r);
-  DrawEdge(c, r, clBtnShadow, clBtnHighlight);
-  c->GetBrush()->SetStyle(bsClear);
-  TRect tr = r.Inflated(-3, -1);
-  c->TextRect(tr, FText, kDtVCenter | kDtSingleLine | 0x800);
-  if (Focused()) {
-    const int x = std::min(tr.Left + c->TextWidth(FText), tr.Right - 1);
-    c->GetBrush()->SetColor(clBlack);
-    c->FillRect({x, tr.Top + 3, x + 1, tr.Bottom - 3});
-  }
-}
-
 // ---- published properties --------------------------------------------------------------
 
 KW_PUBLISHED(TLabel, TGraphicControl) {
@@ -382,13 +323,6 @@ KW_PUBLISHED(TButton, TCustomControl) {
 
 KW_PUBLISHED(TCheckBox, TCustomControl) {
   Property("Checked", &TCheckBox::GetChecked, &TCheckBox::SetChecked).Default(false);
-}
-
-KW_PUBLISHED(TEdit, TCustomControl) {
-  // Edits are usually described by their Text; it is the caption under another name.
-  Property("Text", &TEdit::GetText, &TEdit::SetText).Stored(false);
-  Property("ReadOnly", &TEdit::GetReadOnly, &TEdit::SetReadOnly).Default(false);
-  Event("OnChange", &TEdit::GetOnChange, &TEdit::SetOnChange);
 }
 
 }  // namespace kw

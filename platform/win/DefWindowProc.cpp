@@ -9,6 +9,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Paint.h"
+#include "platform/win/ScrollInfo.h"
 #include "platform/win/SysServices.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/Window.h"
@@ -369,11 +370,25 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     case WM_NCCREATE: return TRUE;
     case WM_NCCALCSIZE: {
       RECT* r = reinterpret_cast<RECT*>(L);
-      if (r) *r = DefaultClientRect(w->Style, w->ExStyle, *r);
+      if (r) {
+        *r = DefaultClientRect(w->Style, w->ExStyle, *r);
+        if (!(w->Style & WS_MINIMIZE)) ReserveScrollBars(w->Style, *r);
+      }
       return 0;
     }
-    case WM_NCHITTEST: return FrameHitTest(s.ScreenRect(w), w->Style, w->ExStyle, {GET_X_LPARAM(L), GET_Y_LPARAM(L)});
-    case WM_NCPAINT: PaintFrame(Wnd); return 0;
+    case WM_NCHITTEST: {
+      const TPoint p{GET_X_LPARAM(L), GET_Y_LPARAM(L)};
+      const LRESULT hit = FrameHitTest(s.ScreenRect(w), w->Style, w->ExStyle, p);
+      if (hit == HTCLIENT && (w->Style & (WS_VSCROLL | WS_HSCROLL))) {
+        const LRESULT bar = ScrollBarHitTest(Wnd, p);
+        if (bar != HTNOWHERE) return bar;
+      }
+      return hit;
+    }
+    case WM_NCPAINT:
+      PaintFrame(Wnd);
+      PaintScrollBars(Wnd);
+      return 0;
     case WM_NCACTIVATE:
       if (s.IsShowing(w)) PaintFrame(Wnd);
       return TRUE;
@@ -427,6 +442,10 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     case WM_NCLBUTTONDOWN: {
       LRESULT hit = LRESULT(W);
       if (hit == HTCAPTION) return SendMessage(Wnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, L);
+      if (hit == HTVSCROLL || hit == HTHSCROLL) {
+        TrackScrollBar(Wnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, {GET_X_LPARAM(L), GET_Y_LPARAM(L)});
+        return 0;
+      }
       if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
         return SendMessage(Wnd, WM_SYSCOMMAND, SC_SIZE + WPARAM(hit - HTLEFT + 1), L);
       if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
@@ -440,6 +459,11 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       return 0;
     }
     case WM_NCLBUTTONDBLCLK:
+      // A quick second press on a bar is a press like the first.
+      if (W == WPARAM(HTVSCROLL) || W == WPARAM(HTHSCROLL)) {
+        TrackScrollBar(Wnd, W == WPARAM(HTVSCROLL) ? SB_VERT : SB_HORZ, {GET_X_LPARAM(L), GET_Y_LPARAM(L)});
+        return 0;
+      }
       if (W == WPARAM(HTCAPTION) && (w->Style & WS_MAXIMIZEBOX))
         return SendMessage(Wnd, WM_SYSCOMMAND, (w->Style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, L);
       return 0;
@@ -502,6 +526,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       if (s.Capture == Wnd) ReleaseCapture();
       return 0;
     case WM_MOUSEWHEEL:
+      if ((w->Style & WS_VSCROLL) && WheelScroll(Wnd, GET_WHEEL_DELTA_WPARAM(W))) return 0;
       if (w->Parent) return SendMessage(w->Parent, Msg, W, L);
       return 0;
     case WM_GETMINMAXINFO: return 0;

@@ -631,6 +631,11 @@ BOOL HideCaret(HWND Wnd) {
   return TRUE;
 }
 
+BOOL GetCaretShown(HWND Wnd) {
+  auto& s = S();
+  return s.CaretWnd && s.CaretWnd == Wnd && s.CaretHideCount == 0;
+}
+
 HIMC ImmGetContext(HWND Wnd) { return S().Find(Wnd) ? reinterpret_cast<HIMC>(Wnd) : nullptr; }
 
 BOOL ImmReleaseContext(HWND, HIMC) { return TRUE; }

@@ -36,6 +36,9 @@ BOOL SetCaretPos(int X, int Y);
 BOOL GetCaretPos(POINT& P);
 BOOL ShowCaret(HWND Wnd);
 BOOL HideCaret(HWND Wnd);
+// Whether Wnd owns the caret and it is shown (every HideCaret matched by a ShowCaret); a
+// control that draws its own caret asks this, so hiding the caret also hides its drawing.
+BOOL GetCaretShown(HWND Wnd);
 
 // Input method context of a window: the composition window's place and font go to the
 // driver; committed strings arrive once, as WM_CHAR messages.

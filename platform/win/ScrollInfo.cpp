@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 
 namespace kw {
@@ -71,15 +72,21 @@ void Clamp(TBarState& B) {
 
 }  // namespace
 
-int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL) {
+int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw) {
   TBarState* b = Find(Wnd, Bar, true);
   if (!b) return 0;
+  const TBarState before = *b;
   b->Set = true;
   if (Info.fMask & SIF_RANGE) b->Min = Info.nMin, b->Max = Info.nMax;
   if (Info.fMask & SIF_PAGE) b->Page = Info.nPage;
   if (Info.fMask & SIF_POS) b->Pos = b->TrackPos = Info.nPos;
   if (Info.fMask & SIF_TRACKPOS) b->TrackPos = Info.nTrackPos;
   Clamp(*b);
+  const bool changed = !before.Set || before.Min != b->Min || before.Max != b->Max || before.Page != b->Page ||
+                       before.Pos != b->Pos || before.TrackPos != b->TrackPos;
+  const DWORD shown = Bar == SB_HORZ ? WS_HSCROLL : Bar == SB_VERT ? WS_VSCROLL : 0;
+  if (Redraw && changed && (DWORD(GetWindowLong(Wnd, GWL_STYLE)) & shown))
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOERASE | RDW_NOCHILDREN);
   return b->Pos;
 }
 
@@ -133,9 +140,12 @@ BOOL GetScrollRange(HWND Wnd, int Bar, int& MinPos, int& MaxPos) {
 BOOL ShowScrollBar(HWND Wnd, int Bar, BOOL Show) {
   if (!IsWindow(Wnd)) return FALSE;
   DWORD bits = Bar == SB_HORZ ? WS_HSCROLL : Bar == SB_VERT ? WS_VSCROLL : Bar == SB_BOTH ? WS_HSCROLL | WS_VSCROLL : 0;
-  LONG style = GetWindowLong(Wnd, GWL_STYLE);
-  style = Show ? LONG(DWORD(style) | bits) : LONG(DWORD(style) & ~bits);
+  const LONG old = GetWindowLong(Wnd, GWL_STYLE);
+  const LONG style = Show ? LONG(DWORD(old) | bits) : LONG(DWORD(old) & ~bits);
+  if (style == old) return TRUE;
   SetWindowLong(Wnd, GWL_STYLE, style);
+  // The client area grows or shrinks by the bar; the scroll information stays.
+  SetWindowPos(Wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return TRUE;
 }
 

@@ -2,7 +2,10 @@
 // Scroll information of a window: per bar (horizontal, vertical) a range, a page, a position
 // and a track position, kept by the window system for as long as the window lives. A control
 // that scrolls its content stores its state here; a painted bar reads it and sends back the
-// scroll messages. Drawing the window's own non-client bars is not done here.
+// scroll messages. A window with WS_VSCROLL / WS_HSCROLL also gets non-client bars from the
+// default window procedure (geometry, painting and tracking are in ScrollBars.cpp).
+#include <cstdint>
+
 #include "platform/win/WinTypes.h"
 
 namespace kw {
@@ -47,5 +50,42 @@ BOOL ShowScrollBar(HWND Wnd, int Bar, BOOL Show);
 // position stored for the window's bar when it agrees with those 16 bits (so positions above
 // 65,535 survive the round trip).
 int ScrollMessagePos(HWND Wnd, UINT Msg, WPARAM W);
+
+// Moves every child window of Wnd by (Dx, Dy) without a layout pass and invalidates the
+// client area (ScrollWindow with no scroll or clip rectangle).
+BOOL ScrollWindow(HWND Wnd, int Dx, int Dy);
+
+// ---- non-client bars ----------------------------------------------------------------------
+
+// The parts of a bar, in order along it.
+enum TScrollBarPart : std::uint8_t { sbpNone, sbpLineUp, sbpPageUp, sbpThumb, sbpPageDown, sbpLineDown };
+
+// Layout of one bar along its axis: a pure function of its length, thickness and scroll
+// information. Coordinates are offsets from the bar's start.
+struct TScrollBarLayout {
+  int Length = 0, Arrow = 0;          // whole bar, one arrow button
+  int ThumbStart = 0, ThumbSize = 0;  // ThumbSize 0: no thumb (nothing to scroll or no room)
+  int TrackStart() const { return Arrow; }
+  int TrackEnd() const { return Length - Arrow; }
+};
+TScrollBarLayout LayoutScrollBar(int Length, int Thickness, const SCROLLINFO& Info);
+TScrollBarPart ScrollBarPartAt(const TScrollBarLayout& L, int Offset);
+// The position a thumb whose start sits at ThumbStart stands for (64-bit safe).
+int ScrollPosFromThumb(const TScrollBarLayout& L, const SCROLLINFO& Info, int ThumbStart);
+
+namespace detail {
+// The rectangle of the window's bar (SB_HORZ, SB_VERT) in window coordinates; empty when
+// the window does not show it. ClientRect is the client rectangle in window coordinates.
+TRect ScrollBarRectOf(DWORD Style, const TRect& ClientInWindow, int Bar);
+// Shrinks a client rectangle by the bars the style asks for.
+void ReserveScrollBars(DWORD Style, TRect& Client);
+// HTVSCROLL, HTHSCROLL or HTNOWHERE for a screen point.
+LRESULT ScrollBarHitTest(HWND Wnd, const TPoint& ScreenPos);
+void PaintScrollBars(HWND Wnd);
+// Modal tracking of a press on a bar until release: line and page repeat, thumb tracking.
+void TrackScrollBar(HWND Wnd, int Bar, const TPoint& ScreenPos);
+// Wheel on a window with a vertical bar: line scrolls; false when there is nothing to scroll.
+bool WheelScroll(HWND Wnd, int Delta);
+}  // namespace detail
 
 }  // namespace kw

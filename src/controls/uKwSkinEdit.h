@@ -30,6 +30,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "src/controls/uKwItemsInEdit.h"
 #include "src/framework/uKwSkinCtrls.h"
 #include "src/framework/uSimpleTimer.h"
@@ -38,7 +39,7 @@
 
 namespace kw {
 
-enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+// TEditCharCase (ecNormal, ecUpperCase, ecLowerCase) is the platform edit's, from StdCtrls.h.
 
 // Menu tags of the default context menu.
 enum : int {
