@@ -42,6 +42,19 @@ function(kw_add_layer name dir)
   endif()
 endfunction()
 
+# kw_test_paths(TARGET): KW_TEST_DATA_DIR and KW_TEST_OUT_DIR for a test program, as calls
+# into one generated file, so the absolute paths stay out of every other compile command.
+function(kw_test_paths target)
+  set(gen ${PROJECT_BINARY_DIR}/kw_test_paths.cpp)
+  file(CONFIGURE OUTPUT ${gen} CONTENT
+       "const char* KwTestDataDir() { return \"${PROJECT_SOURCE_DIR}/tests/data\"; }
+const char* KwTestOutDir() { return \"${PROJECT_BINARY_DIR}/test-artefacts\"; }
+")
+  target_sources(${target} PRIVATE ${gen})
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/TestPaths.h)
+  target_compile_definitions(${target} PRIVATE "KW_TEST_DATA_DIR=::KwTestDataDir()" "KW_TEST_OUT_DIR=::KwTestOutDir()")
+endfunction()
+
 # kw_add_test_suite(NAME DIR DEPS...) : one GoogleTest executable per layer, one CTest entry.
 function(kw_add_test_suite name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -51,8 +64,7 @@ function(kw_add_test_suite name dir)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${KW_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE KW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-                                             KW_TEST_OUT_DIR="${PROJECT_BINARY_DIR}/test-artefacts")
+  kw_test_paths(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "KWSKIN_DRIVER=headless;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config")
 endfunction()

@@ -1,11 +1,14 @@
 #include "platform/rtl/SysUtils.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/rtl/TickSource.h"
 
 namespace kw {
 
@@ -17,8 +20,10 @@ namespace {
 
 std::string Pad(std::string S, int Width, bool Left) {
   if (Width > 0 && static_cast<int>(S.size()) < Width) {
-    if (Left) S.append(Width - S.size(), ' ');
-    else S.insert(0, Width - S.size(), ' ');
+    if (Left)
+      S.append(Width - S.size(), ' ');
+    else
+      S.insert(0, Width - S.size(), ' ');
   }
   return S;
 }
@@ -43,11 +48,20 @@ std::string FormatV(std::string_view Fmt, const std::vector<TVarRec>& Args) {
   size_t arg = 0;
   for (size_t i = 0; i < Fmt.size(); ++i) {
     char c = Fmt[i];
-    if (c != '%') { out += c; continue; }
+    if (c != '%') {
+      out += c;
+      continue;
+    }
     if (++i >= Fmt.size()) BadFormat(Fmt);
-    if (Fmt[i] == '%') { out += '%'; continue; }
+    if (Fmt[i] == '%') {
+      out += '%';
+      continue;
+    }
     bool left = false;
-    if (Fmt[i] == '-') { left = true; ++i; }
+    if (Fmt[i] == '-') {
+      left = true;
+      ++i;
+    }
     int width = -1, prec = -1;
     auto readNum = [&](int& v) {
       if (i < Fmt.size() && Fmt[i] == '*') {
@@ -62,22 +76,33 @@ std::string FormatV(std::string_view Fmt, const std::vector<TVarRec>& Args) {
       }
     };
     readNum(width);
-    if (i < Fmt.size() && Fmt[i] == '.') { ++i; prec = 0; readNum(prec); }
+    if (i < Fmt.size() && Fmt[i] == '.') {
+      ++i;
+      prec = 0;
+      readNum(prec);
+    }
     if (i >= Fmt.size() || arg >= Args.size()) BadFormat(Fmt);
     const char conv = Fmt[i];
     const TVarRec& a = Args[arg++];
     std::string piece;
     char buf[128];
     switch (conv) {
-      case 's': case 'S':
+      case 's':
+      case 'S':
         if (!std::holds_alternative<std::string>(a)) BadFormat(Fmt);
         piece = std::get<std::string>(a);
         if (prec >= 0 && static_cast<int>(piece.size()) > prec) piece.resize(prec);
         break;
-      case 'd': case 'D': case 'u': case 'U': {
-        if (std::holds_alternative<std::int64_t>(a)) piece = std::to_string(std::get<std::int64_t>(a));
-        else if (std::holds_alternative<std::uint64_t>(a)) piece = std::to_string(std::get<std::uint64_t>(a));
-        else BadFormat(Fmt);
+      case 'd':
+      case 'D':
+      case 'u':
+      case 'U': {
+        if (std::holds_alternative<std::int64_t>(a))
+          piece = std::to_string(std::get<std::int64_t>(a));
+        else if (std::holds_alternative<std::uint64_t>(a))
+          piece = std::to_string(std::get<std::uint64_t>(a));
+        else
+          BadFormat(Fmt);
         if (prec > 0) {  // minimum digits
           const bool neg = piece[0] == '-';
           std::string digits = neg ? piece.substr(1) : piece;
@@ -86,38 +111,57 @@ std::string FormatV(std::string_view Fmt, const std::vector<TVarRec>& Args) {
         }
         break;
       }
-      case 'x': case 'X': {
+      case 'x':
+      case 'X': {
         std::uint64_t v;
-        if (std::holds_alternative<std::int64_t>(a)) v = static_cast<std::uint32_t>(std::get<std::int64_t>(a));
-        else if (std::holds_alternative<std::uint64_t>(a)) v = std::get<std::uint64_t>(a);
-        else BadFormat(Fmt);
+        if (std::holds_alternative<std::int64_t>(a))
+          v = static_cast<std::uint32_t>(std::get<std::int64_t>(a));
+        else if (std::holds_alternative<std::uint64_t>(a))
+          v = std::get<std::uint64_t>(a);
+        else
+          BadFormat(Fmt);
         std::snprintf(buf, sizeof buf, "%0*llX", prec > 0 ? prec : 1, static_cast<unsigned long long>(v));
         piece = buf;
         if (conv == 'x') piece = LowerCase(piece);
         break;
       }
-      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'n': case 'N': case 'm': case 'M': {
+      case 'f':
+      case 'F':
+      case 'e':
+      case 'E':
+      case 'g':
+      case 'G':
+      case 'n':
+      case 'N':
+      case 'm':
+      case 'M': {
         double v;
-        if (std::holds_alternative<double>(a)) v = std::get<double>(a);
-        else if (std::holds_alternative<std::int64_t>(a)) v = static_cast<double>(std::get<std::int64_t>(a));
-        else BadFormat(Fmt);
+        if (std::holds_alternative<double>(a))
+          v = std::get<double>(a);
+        else if (std::holds_alternative<std::int64_t>(a))
+          v = static_cast<double>(std::get<std::int64_t>(a));
+        else
+          BadFormat(Fmt);
         const char lc = static_cast<char>(conv | 0x20);
-        if (lc == 'e') std::snprintf(buf, sizeof buf, "%.*E", prec < 0 ? 15 : prec, v);
-        else if (lc == 'g') std::snprintf(buf, sizeof buf, "%.*G", prec < 0 ? 15 : prec, v);
-        else std::snprintf(buf, sizeof buf, "%.*f", prec < 0 ? 2 : prec, v);
+        if (lc == 'e')
+          std::snprintf(buf, sizeof buf, "%.*E", prec < 0 ? 15 : prec, v);
+        else if (lc == 'g')
+          std::snprintf(buf, sizeof buf, "%.*G", prec < 0 ? 15 : prec, v);
+        else
+          std::snprintf(buf, sizeof buf, "%.*f", prec < 0 ? 2 : prec, v);
         piece = buf;
         if (lc == 'n' || lc == 'm') piece = WithThousands(piece);
         break;
       }
-      case 'p': case 'P': {
+      case 'p':
+      case 'P': {
         if (!std::holds_alternative<const void*>(a)) BadFormat(Fmt);
         std::snprintf(buf, sizeof buf, "%016llX",
                       static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(std::get<const void*>(a))));
         piece = buf;
         break;
       }
-      default:
-        BadFormat(Fmt);
+      default: BadFormat(Fmt);
     }
     out += Pad(std::move(piece), width, left);
   }
@@ -137,10 +181,18 @@ bool TryStrToInt(std::string_view S, int& Out) {
   if (t.empty()) return false;
   bool neg = false;
   size_t p = 0;
-  if (t[0] == '-' || t[0] == '+') { neg = t[0] == '-'; p = 1; }
+  if (t[0] == '-' || t[0] == '+') {
+    neg = t[0] == '-';
+    p = 1;
+  }
   int base = 10;
-  if (p < t.size() && t[p] == '$') { base = 16; ++p; }
-  else if (t.size() > p + 1 && t[p] == '0' && (t[p + 1] == 'x' || t[p + 1] == 'X')) { base = 16; p += 2; }
+  if (p < t.size() && t[p] == '$') {
+    base = 16;
+    ++p;
+  } else if (t.size() > p + 1 && t[p] == '0' && (t[p + 1] == 'x' || t[p + 1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
   if (p >= t.size()) return false;
   std::int64_t v = 0;
   auto [ptr, ec] = std::from_chars(t.data() + p, t.data() + t.size(), v, base);
@@ -258,7 +310,14 @@ std::vector<std::string> SplitString(std::string_view S, char Delimiter) {
   return parts;
 }
 
+namespace {
+std::atomic<TTickSource> gTickSource{nullptr};
+}  // namespace
+
+void SetTickSource(TTickSource Source) { gTickSource.store(Source); }
+
 std::uint64_t GetTickCount64() {
+  if (TTickSource source = gTickSource.load()) return source();
   using namespace std::chrono;
   return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TickSource.h"
 #include "platform/win/Window.h"
 
 namespace kw {
@@ -30,9 +31,15 @@ TWinSystem& WinSys() {
 }
 bool WinSysInstalled() { return gCurrent != nullptr; }
 
+namespace {
+// Tick counts follow the installed system's driver, so timing code needs no window system call.
+std::uint64_t DriverTicks() { return gCurrent->GetDriver()->Now(); }
+}  // namespace
+
 TWinSystemScope::TWinSystemScope(IWinDriver* Driver)
     : FSystem(std::make_unique<TWinSystem>(Driver)), FPrevious(gCurrent) {
   gCurrent = FSystem.get();
+  SetTickSource(&DriverTicks);
 }
 
 namespace {
@@ -53,6 +60,7 @@ TWinSystemScope::~TWinSystemScope() {
     for (HWND h : std::vector<HWND>(FSystem->TopLevels())) DestroyWindow(h);
   FSystem.reset();
   gCurrent = FPrevious;
+  SetTickSource(gCurrent ? &DriverTicks : nullptr);
 }
 
 TWinSystem::TWinSystem(IWinDriver* Driver) : FDriver(Driver) {

@@ -112,10 +112,7 @@ void TKwSkinCustomButton::CreateWnd() {
   FActive = FDefault;
 }
 
-std::int64_t TKwSkinCustomButton::NowMs() {
-  if (WinSysInstalled()) return static_cast<std::int64_t>(WinSys().GetDriver()->Now());
-  return static_cast<std::int64_t>(GetTickCount64());
-}
+std::int64_t TKwSkinCustomButton::NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
 
 // ---- properties -------------------------------------------------------------------------------
 

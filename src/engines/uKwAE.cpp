@@ -168,10 +168,7 @@ T::~TKwAnimateEasing() {
   if (FDestroyed) *FDestroyed = true;
 }
 
-std::uint64_t T::NowMs() {
-  if (WinSysInstalled()) return WinSys().GetDriver()->Now();
-  return GetTickCount64();
-}
+std::uint64_t T::NowMs() { return GetTickCount64(); }
 
 void T::Animating(int StartPos, int Different, int AnimLength, TEasingType Easing, int CycleTime, int StartDelay,
                   TAnimateTickEvent OnTickEvent, TANotifyEvent OnFinishEvent) {

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/vcl/GR32Image.h"
+#include "src/resources/uKwBackgroundSource.h"
 #include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
@@ -16,7 +17,7 @@ namespace kw {
 using TKwBackgroundEvent = std::function<void(TObject* Sender, TBitmap32* Background, bool& Handled)>;
 using TKwCustomDrawEvent = std::function<void(TObject* Sender, TBitmap32* ACanvas)>;
 
-class TKwSkinCustomControl : public TCustomPaintBox32 {
+class TKwSkinCustomControl : public TCustomPaintBox32, public IKwBufferedBackground {
  public:
   explicit TKwSkinCustomControl(TComponent* AOwner);
   ~TKwSkinCustomControl() override;
@@ -36,6 +37,10 @@ class TKwSkinCustomControl : public TCustomPaintBox32 {
   TBitmap32* GetBackgroundPictureProp() { return GetBackgroundPicture(); }
   // Fills the buffer now when it is invalid, so that a child can copy from it.
   void UpdateBuffer();
+  TBitmap32* GetBufferedBackground() override {
+    UpdateBuffer();
+    return GetBackgroundPicture();
+  }
 
   // Posts CWM_CheckParentBg to the windowed children so that they take their background
   // again. All does nothing.

@@ -47,8 +47,19 @@ int TKwWinControlHelper::IndexOf(const TWinControl* Control) const {
   return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 
+namespace {
+
+IKwSkinFormBackground* FormBackgroundOf(const TCustomForm* Form) {
+  TFormSkinHelperDataRec* rec = TKwFormSkinHelperObj()->Get(Form);
+  return rec ? dynamic_cast<IKwSkinFormBackground*>(rec->KwSkinObj) : nullptr;
+}
+
+}  // namespace
+
 TKwFormSkinHelper* TKwFormSkinHelperObj() {
   static TKwFormSkinHelper helper;
+  // Forms register here, so this is where the background capture learns to find them.
+  [[maybe_unused]] static const bool installed = (SetFormBackgroundLookup(&FormBackgroundOf), true);
   return &helper;
 }
 

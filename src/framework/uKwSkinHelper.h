@@ -6,23 +6,13 @@
 
 #include "platform/classes/Classes.h"
 #include "platform/gfx/Bitmap32.h"
+#include "src/resources/uKwBackgroundSource.h"
 #include "src/resources/uKwSkinIntf.h"
 
 namespace kw {
 
 class TCustomForm;
 class TWinControl;
-
-// What a control behind which a skinned form lies needs from the form's skin object: the
-// picture covering the whole window and where the client area sits in it.
-class IKwSkinFormBackground {
- public:
-  virtual ~IKwSkinFormBackground() = default;
-  virtual TBitmap32* GetFormBackgroundPicture() = 0;
-  virtual int GetFramWidth() const = 0;
-  virtual int GetTitleHeight() const = 0;
-  virtual TKwSkinStyle GetSkinStyle() const = 0;
-};
 
 struct TFormSkinHelperDataRec {
   TCustomForm* Form = nullptr;

@@ -23,8 +23,7 @@
 #include "platform/win/SysServices.h"
 #include "platform/win/WinSystem.h"
 #include "platform/win/Window.h"
-#include "src/framework/uKwSkinCtrls.h"
-#include "src/framework/uKwSkinHelper.h"
+#include "src/resources/uKwBackgroundSource.h"
 #include "src/resources/uKwGR32Lib.h"
 
 namespace kw {
@@ -669,13 +668,15 @@ void CopySourceRect(const TBitmap32& Src, const TRect& SrcRect, TBitmap32& Dest,
   src.SetDrawMode(srcMode);
 }
 
+TKwFormBackgroundLookup FormBackgroundLookup = nullptr;
+
 // A memory picture of the parent's background: a skinned form's background picture, or a
 // painted parent's buffer. Rect is moved into the picture's coordinates.
 TBitmap32* MemorySource(TControl* Control, TWinControl* Parent, TRect& Rect, bool ScaleTitle, bool FormOnly) {
   if (Control->GetComponentState().Contains(csDesigning)) return nullptr;
   if (auto* form = dynamic_cast<TCustomForm*>(Parent)) {
-    if (TFormSkinHelperDataRec* rec = TKwFormSkinHelperObj()->Get(form)) {
-      if (auto* skin = dynamic_cast<IKwSkinFormBackground*>(rec->KwSkinObj)) {
+    if (FormBackgroundLookup) {
+      if (IKwSkinFormBackground* skin = FormBackgroundLookup(form)) {
         TBitmap32* pic = skin->GetFormBackgroundPicture();
         if (!pic) return nullptr;
         int fw = 0, th = 0;
@@ -692,10 +693,7 @@ TBitmap32* MemorySource(TControl* Control, TWinControl* Parent, TRect& Rect, boo
     }
   }
   if (FormOnly) return nullptr;
-  if (auto* skinned = dynamic_cast<TKwSkinCustomControl*>(Parent)) {
-    skinned->UpdateBuffer();
-    return skinned->GetBackgroundPictureProp();
-  }
+  if (auto* buffered = dynamic_cast<IKwBufferedBackground*>(Parent)) return buffered->GetBufferedBackground();
   return nullptr;
 }
 
@@ -731,6 +729,8 @@ void BlitToDC(HDC DC, int X, int Y, const TBitmap32& Src, const TRect& SrcRect) 
 }
 
 }  // namespace
+
+void SetFormBackgroundLookup(TKwFormBackgroundLookup Lookup) { FormBackgroundLookup = Lookup; }
 
 void GetParentImage(TControl* Control, TBitmap32* Dest, const TRect& Rect) {
   if (!Dest) return;

@@ -1,6 +1,7 @@
 // Window timers on the virtual clock, the subclass chain, and the two hook kinds.
 #include <algorithm>
 
+#include "platform/rtl/SysUtils.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace kw::test {
@@ -27,6 +28,21 @@ TEST_F(Timers, TwoIntervalsOnOneWindowFireIndependently) {
   SetTimer(Wnd, 2, 300, nullptr);
   Drv.Advance(905);
   EXPECT_EQ(Ticks(Wnd), (std::map<UINT_PTR, int>{{1, 90}, {2, 3}}));
+}
+
+// Timing code reads tick counts; with a system installed they come from its driver's clock.
+TEST_F(Timers, TickCountsFollowTheInstalledSystemsClock) {
+  const std::uint64_t Start = GetTickCount64();
+  EXPECT_EQ(Start, Drv.Now());
+  Drv.Advance(250);
+  EXPECT_EQ(GetTickCount64(), Start + 250);
+  {
+    THeadlessDriver Inner;
+    TWinSystemScope Nested(&Inner);
+    Inner.Advance(5000);
+    EXPECT_EQ(GetTickCount64(), Inner.Now());
+  }
+  EXPECT_EQ(GetTickCount64(), Start + 250);  // the outer system's clock again
 }
 
 TEST_F(Timers, RearmingAnIdRestartsItsPeriod) {
