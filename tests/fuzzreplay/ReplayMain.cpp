@@ -29,8 +29,10 @@ int main(int Argc, char** Argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> Files;
   std::error_code Ec;
-  for (fs::recursive_directory_iterator It(Argv[2], Ec), End; !Ec && It != End; It.increment(Ec))
-    if (It->is_regular_file()) Files.push_back(It->path());
+  // A target without seeds yet still gets the empty input.
+  if (fs::exists(Argv[2]))
+    for (fs::recursive_directory_iterator It(Argv[2], Ec), End; !Ec && It != End; It.increment(Ec))
+      if (It->is_regular_file()) Files.push_back(It->path());
   if (Ec) {
     std::fprintf(stderr, "%s: %s\n", Argv[2], Ec.message().c_str());
     return 2;
