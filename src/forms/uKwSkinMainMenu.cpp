@@ -328,6 +328,11 @@ TRect TKwSkinNCMenuItem::ScreenRect() const {
   return GetRect().Offsetted(w.Left, w.Top);
 }
 
+TRect TKwSkinNCMenuItem::GetNCRect() const {
+  const int grow = FForm ? GetDPIScaledPixels(FForm, 2) : 2;
+  return GetRect().Inflated(0, grow);
+}
+
 void TKwSkinNCMenuItem::Paint(TBitmap32* Canvas) {
   // No state picture and no maximized shift: the bar keeps its place.
   if (!Canvas || !FForm || !FMenuData || !FMenuData->PopupMenu || !FKwSkinMainMenu) return;

@@ -129,6 +129,8 @@ class TKwSkinNCMenuItem : public TKwSkinNCButton {
   void DPIChanged() override;
   int GetWidth() const override;
   int GetHeight() const override;
+  // The hover fill reaches two scaled pixels above and below the button.
+  TRect GetNCRect() const override;
   void LMouseDown() override;
   void LMouseUp() override;
   void Paint(TBitmap32* Canvas) override;

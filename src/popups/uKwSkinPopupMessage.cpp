@@ -345,6 +345,8 @@ TKwSkinPopupForm* TKwSkinPopupMessage::Popup(const std::string& ACaption, const 
   }
   // 5. The window.
   auto* F = new TKwSkinPopupForm(nullptr, FActiveAnimate, FClosePause, x, y);
+  // The window and what it holds take the pixels per inch its sizes were computed at.
+  if (ref && F->GetCurrentPPI() != ref->GetCurrentPPI()) F->ScaleControlsForDpi(ref->GetCurrentPPI());
   F->SetID(AID);
   F->SetBounds(x, y, W, H);
   auto clicked = [this](TObject* Sender) {

@@ -3,7 +3,7 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 #include "src/resources/uKwComm.h"
-#include "src/resources/uKwSkinResManager.h"
+#include "src/resources/uKwImageSource.h"
 
 namespace kw {
 
@@ -255,10 +255,17 @@ void TPngPictures::SetPicturesChanged(TNotifyEvent Value) {
   DoChanged();
 }
 
+namespace {
+TKwSkinImageLookup gSkinImageLookup = nullptr;
+}  // namespace
+
+void SetSkinImageLookup(TKwSkinImageLookup Lookup) { gSkinImageLookup = Lookup; }
+TBitmap32* LookupSkinImage(const TKwResID& ResID) { return gSkinImageLookup ? gSkinImageLookup(ResID) : nullptr; }
+
 TBitmap32* TPngPictures::FetchSource(bool Quiet) {
   if (Trim(FImage).empty()) return nullptr;
   try {
-    return TKwSkinResManagerObj()->GetImageByName(FImage, true);
+    return LookupSkinImage(FImage);
   } catch (const Exception&) {
     if (!Quiet) throw;
     return nullptr;

@@ -15,6 +15,7 @@
 #include "src/resources/uGR32_PNG.h"
 #include "src/resources/uKwComm.h"
 #include "src/resources/uKwGR32Lib.h"
+#include "src/resources/uKwImageSource.h"
 #include "src/resources/uKwSkinLinkResDM.h"
 
 namespace kw {
@@ -745,6 +746,12 @@ TKwSkinResManager* TKwSkinResManagerObj() {
   }
   return M.get();
 }
+
+namespace {
+// Pictures and strips find their images by identifier through this, created on first use.
+TBitmap32* ImageByName(const TKwResID& ResID) { return TKwSkinResManagerObj()->GetImageByName(ResID, true); }
+[[maybe_unused]] const bool kImageLookupInstalled = (SetSkinImageLookup(&ImageByName), true);
+}  // namespace
 
 void FreeKwSkinResManager() {
   Manager().reset();

@@ -197,6 +197,7 @@ TEST_F(ListViewTest, LabelEditingCommitsOrCancels) {
     Run();
     ASSERT_TRUE(lv->IsEditing());
     EXPECT_EQ(lv->GetEditor()->GetText(), "Item 2");
+    Drv.KeyPress(VK_END);  // the editor opens with its text selected; append instead of replacing
     Drv.Text("!");
     Run();
     c.Finish(*this, lv);

@@ -1,7 +1,10 @@
 // The X11 driver's input method: the style picked from what a method offers (the composition
 // window follows the caret when the method can), and a commit reaching an edit once.
-#include <X11/Xlib.h>
+// gtest first: the X headers define None and Bool as macros.
 #include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
 
 #include <vector>
 
