@@ -57,22 +57,22 @@ HWND gDialog = nullptr;
 KW_GALLERY_PAGE(messageboxes) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption("Message boxes");
-  form->SetBounds(Ctx.Scale(80), Ctx.Scale(80), Ctx.Scale(560), Ctx.Scale(200));
-  if (Ctx.PPI != 96) form->ScaleControlsForDpi(Ctx.PPI);
+  // Laid out at 96 and scaled as a whole, so every control and font takes the run's PPI.
+  form->SetBounds(80, 80, 560, 200);
   auto* skin = new TKwSkinForm(form.get());
   skin->SetTitlerColor(0x553A2B);
   skin->SetGradientHeight(120);
   new TKwSkinSystemButton(form.get());
   auto* note = new TKwSkinLabel(form.get());
   note->SetParent(form.get());
-  note->SetBounds(Ctx.Scale(20), Ctx.Scale(16), Ctx.Scale(500), Ctx.Scale(24));
+  note->SetBounds(20, 16, 500, 24);
   note->SetCaption("Each button opens one kind of skinned message box.");
   std::vector<TKwSkinButton*> buttons;
   int x = 20;
   for (const TBoxKind& k : kKinds) {
     auto* b = new TKwSkinButton(form.get());
     b->SetParent(form.get());
-    b->SetBounds(Ctx.Scale(x), Ctx.Scale(60), Ctx.Scale(96), Ctx.Scale(30));
+    b->SetBounds(x, 60, 96, 30);
     b->SetCaption(k.Button);
     const TBoxKind* kind = &k;
     b->SetOnClick([kind](TObject*) {
@@ -81,6 +81,10 @@ KW_GALLERY_PAGE(messageboxes) {
     });
     buttons.push_back(b);
     x += 104;
+  }
+  if (Ctx.PPI != 96) {
+    form->ScaleControlsForDpi(Ctx.PPI);
+    form->SetBounds(Ctx.Scale(80), Ctx.Scale(80), Ctx.Scale(560), Ctx.Scale(200));
   }
   form->Show();
   Ctx.RestPointer();

@@ -288,6 +288,7 @@ void TKwSkinMessageForm::Prepare(const std::string& ACaption, const std::string&
   if (AShowAgainFlag) {
     FCheckBox = new TKwSkinCheckBox(this);
     FCheckBox->SetParent(FBottomPanel);
+    if (FCheckBox->GetCurrentPPI() != GetCurrentPPI()) FCheckBox->ScaleControlsForDpi(GetCurrentPPI());
     FCheckBox->SetChecked(AShowAgainFlagValue);
     SetDPIScaledFont(this, FCheckBox->GetFont());
     FCheckBox->SetCaption(GetAgainFlagCaption());
@@ -301,6 +302,8 @@ void TKwSkinMessageForm::Prepare(const std::string& ACaption, const std::string&
   for (TKwMsgBoxButton b : choice.Buttons) {
     auto* btn = new TKwSkinButton(this);
     btn->SetParent(FBottomPanel);
+    // Made after the dialog took its pixels per inch: the button joins them before its fonts do.
+    if (btn->GetCurrentPPI() != GetCurrentPPI()) btn->ScaleControlsForDpi(GetCurrentPPI());
     if (lMB_ButtonPictures) btn->SetPictures(lMB_ButtonPictures);
     if (lMB_ButtonFont) btn->SetFont(lMB_ButtonFont);
     if (lMB_ButtonHotFont) btn->SetHotFont(lMB_ButtonHotFont);

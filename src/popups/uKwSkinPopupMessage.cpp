@@ -385,6 +385,7 @@ TKwSkinPopupForm* TKwSkinPopupMessage::Popup(const std::string& ACaption, const 
   if (FButton->GetVisible()) {
     auto* b = new TKwSkinButton(F);
     b->SetParent(F);
+    if (b->GetCurrentPPI() != F->GetCurrentPPI()) b->ScaleControlsForDpi(F->GetCurrentPPI());
     TFont bf;
     CopyFont(FButton->GetFont(), &bf);
     if (ref) SetDPIScaledFont(ref, &bf);
