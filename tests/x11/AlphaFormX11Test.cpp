@@ -111,7 +111,9 @@ class X11Forms : public ::testing::Test {
 // The composed picture, straight alpha, over the root window's pixels: where the picture is
 // opaque, translucent and clear.
 TEST_F(X11Forms, AlphaFormPixelsWithACompositor) {
-  if (!Open(true, false)) GTEST_SKIP() << "Xvfb with xcompmgr cannot run here";
+  if (!Open(true, false)) {
+    KW_SKIP_WITHOUT_X("Xvfb with xcompmgr cannot run here");
+  }
   ASSERT_TRUE(Drv->HasCompositor());
   const TPoint probes[] = {{150, 100}, {0, 0}, {2, 2}, {299, 199}, {150, 1}};
   auto* f = new TForm(GetApplication());
@@ -137,7 +139,9 @@ TEST_F(X11Forms, AlphaFormPixelsWithACompositor) {
 class X11Docking : public X11Forms, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(X11Docking, HidesAndShowsByPointer) {
-  if (!Open(false, GetParam())) GTEST_SKIP() << "Xvfb (or openbox) cannot run here";
+  if (!Open(false, GetParam())) {
+    KW_SKIP_WITHOUT_X("Xvfb (or openbox) cannot run here");
+  }
   MONITORINFO mi;
   ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint({500, 300}, MONITOR_DEFAULTTONEAREST), mi));
   const TRect work = mi.rcWork;

@@ -40,7 +40,9 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 TEST(DragFileX11, XdndDropReachesTheComponent) {
   TXServer* server = DropServer();
-  if (!server) GTEST_SKIP() << "Xvfb cannot start here";
+  if (!server) {
+    KW_SKIP_WITHOUT_X("Xvfb cannot start here");
+  }
   auto drv = std::make_unique<TX11Driver>(server->Name());
   std::optional<TWinSystemScope> scope(std::in_place, drv.get());
   SetScreen(std::make_unique<TScreen>(nullptr));

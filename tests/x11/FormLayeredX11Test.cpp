@@ -38,12 +38,18 @@ class LayeredX11 : public ::testing::Test {
  protected:
   void Start(bool Compositor, bool WindowManager) {
     Server = std::make_unique<TXServer>();
-    if (!Server->Start(1024, 700)) GTEST_SKIP() << Server->Error();
+    if (!Server->Start(1024, 700)) {
+      KW_SKIP_WITHOUT_X(Server->Error());
+    }
     Peer = XOpenDisplay(Server->Name().c_str());
     ASSERT_NE(Peer, nullptr);
     XSetErrorHandler(IgnoreErrors);
-    if (Compositor && !Server->SetCompositor(true)) GTEST_SKIP() << "no compositing manager (xcompmgr) could start";
-    if (WindowManager && !Server->SetWindowManager(true)) GTEST_SKIP() << "no window manager (openbox) could start";
+    if (Compositor && !Server->SetCompositor(true)) {
+      KW_SKIP_WITHOUT_X("no compositing manager (xcompmgr) could start");
+    }
+    if (WindowManager && !Server->SetWindowManager(true)) {
+      KW_SKIP_WITHOUT_X("no window manager (openbox) could start");
+    }
     Drv = std::make_unique<TX11Driver>(Server->Name());
     Scope.emplace(Drv.get());
     SetScreen(std::make_unique<TScreen>(nullptr));

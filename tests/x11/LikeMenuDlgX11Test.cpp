@@ -29,7 +29,9 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 TEST(LikeMenuDlgX11, PressOnAnotherClientsWindowCloses) {
   TXServer server;
-  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot start here: " << server.Error();
+  if (!server.Start()) {
+    KW_SKIP_WITHOUT_X("Xvfb cannot start here: " << server.Error());
+  }
   auto drv = std::make_unique<TX11Driver>(server.Name());
   TWinSystemScope scope(drv.get());
   Display* peer = XOpenDisplay(server.Name().c_str());

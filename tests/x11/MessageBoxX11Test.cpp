@@ -33,7 +33,9 @@ class MessageBoxX11 : public ::testing::TestWithParam<TKeyCase> {
  public:
   void SetUp() override {
     Server = std::make_unique<TXServer>();
-    if (!Server->Start(1024, 700)) GTEST_SKIP() << Server->Error();
+    if (!Server->Start(1024, 700)) {
+      KW_SKIP_WITHOUT_X(Server->Error());
+    }
     Peer = XOpenDisplay(Server->Name().c_str());
     ASSERT_NE(Peer, nullptr);
     XSetErrorHandler(IgnoreErrors);

@@ -70,7 +70,9 @@ TEST(PlatformDriver, EnvironmentSelectsTheDriver) {
 
 TEST(PlatformDriver, DisplayGivesTheX11DriverAndItsScreenshot) {
   TXServer server;
-  if (!server.Start(320, 200)) GTEST_SKIP() << server.Error();
+  if (!server.Start(320, 200)) {
+    KW_SKIP_WITHOUT_X(server.Error());
+  }
   for (auto forced : {std::optional<std::string>(), std::optional<std::string>("x11")}) {
     TEnv f("KWSKIN_DRIVER", forced), display("DISPLAY", server.Name());
     TDriverChoice choice;

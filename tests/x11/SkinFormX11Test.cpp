@@ -35,11 +35,15 @@ class SkinFormX11 : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     Server = std::make_unique<TXServer>();
-    if (!Server->Start(1024, 700)) GTEST_SKIP() << Server->Error();
+    if (!Server->Start(1024, 700)) {
+      KW_SKIP_WITHOUT_X(Server->Error());
+    }
     Peer = XOpenDisplay(Server->Name().c_str());
     ASSERT_NE(Peer, nullptr);
     XSetErrorHandler(IgnoreErrors);
-    if (GetParam() && !Server->SetWindowManager(true)) GTEST_SKIP() << "no window manager (openbox) could start";
+    if (GetParam() && !Server->SetWindowManager(true)) {
+      KW_SKIP_WITHOUT_X("no window manager (openbox) could start");
+    }
     Drv = std::make_unique<TX11Driver>(Server->Name());
     Scope.emplace(Drv.get());
     SetScreen(std::make_unique<TScreen>(nullptr));

@@ -96,7 +96,9 @@ class SkinMenuX11 : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SkinMenuX11, RightClickMenuClosesOnAClickOutside) {
   TXServer* s = MenuServer();
-  if (!s) GTEST_SKIP() << "Xvfb cannot start here";
+  if (!s) {
+    KW_SKIP_WITHOUT_X("Xvfb cannot start here");
+  }
   ASSERT_TRUE(s->SetCompositor(GetParam()));
   auto drv = std::make_unique<TX11Driver>(s->Name());
   TSeen seen;

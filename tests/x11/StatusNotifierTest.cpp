@@ -22,6 +22,7 @@
 #include "platform/win/TrayIcon.h"
 #include "src/popups/uKwTrayIcon.h"
 #include "tests/vcl/VclTestSupport.h"
+#include "tests/x11/XServer.h"
 
 // D-Bus last: its TRUE and FALSE macros must not meet the headers above.
 // clang-format off
@@ -212,7 +213,9 @@ class StatusNotifier : public VclTest {
  public:
   void SetUp() override {
     VclTest::SetUp();
-    if (!Bus.Start()) GTEST_SKIP() << "no dbus-daemon here";
+    if (!Bus.Start()) {
+      KW_SKIP_WITHOUT_X("no dbus-daemon here");
+    }
     Desktop = std::make_unique<TDesktop>(Bus.Address());
     ASSERT_TRUE(Desktop->Ok());
     Tray = std::make_unique<TStatusNotifierTray>(Bus.Address());

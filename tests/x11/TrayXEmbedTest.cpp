@@ -73,7 +73,9 @@ TEST(TrayXEmbed, DocksAnswersClicksAndComesBackAfterARestart) {
   // No session bus here: the icon takes the XEmbed road.
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kwskin-test-bus", 1);
   TXServer server;
-  if (!server.Start()) GTEST_SKIP() << "Xvfb cannot start here: " << server.Error();
+  if (!server.Start()) {
+    KW_SKIP_WITHOUT_X("Xvfb cannot start here: " << server.Error());
+  }
   auto drv = std::make_unique<TX11Driver>(server.Name());
   TWinSystemScope scope(drv.get());
   TTestTray tray;

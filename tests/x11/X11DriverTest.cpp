@@ -88,7 +88,9 @@ class X11 : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     TXServer* s = Server();
-    if (!s) GTEST_SKIP() << "Xvfb cannot start here";
+    if (!s) {
+      KW_SKIP_WITHOUT_X("Xvfb cannot start here");
+    }
     ASSERT_TRUE(s->SetCompositor(GetParam())) << "xcompmgr did not take the compositing selection";
     Drv = std::make_unique<TX11Driver>(s->Name());
     Scope.emplace(Drv.get());

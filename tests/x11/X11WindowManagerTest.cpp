@@ -106,7 +106,9 @@ class X11Wm : public ::testing::TestWithParam<TMode> {
  protected:
   void SetUp() override {
     TXServer* s = Server();
-    if (!s) GTEST_SKIP() << "Xvfb cannot start here";
+    if (!s) {
+      KW_SKIP_WITHOUT_X("Xvfb cannot start here");
+    }
     ASSERT_TRUE(s->SetCompositor(GetParam().Compositor));
     ASSERT_TRUE(s->SetWindowManager(GetParam().Wm)) << "openbox did not start";
     Drv = std::make_unique<TX11Driver>(s->Name());

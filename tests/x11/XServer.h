@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ class TXServer {
   pid_t FXvfb = 0, FComp = 0, FWm = 0;
   std::string FName, FError;
 };
+
+// A missing X server, compositor, window manager or session bus skips the case on a
+// developer's machine; where the suite must run (CI exports KW_REQUIRE_X11=1, and ./run deps
+// installs them) it fails instead, so a broken setup cannot pass as skipped.
+#define KW_SKIP_WITHOUT_X(Why)                 \
+  if (std::getenv("KW_REQUIRE_X11"))           \
+    FAIL() << "needed by this suite: " << Why; \
+  else                                         \
+    GTEST_SKIP() << Why
 
 // Runs a program with Args on the server (DISPLAY set), feeding Input to its stdin; its
 // stdout is collected while Pump() runs, so that the program may talk to us over X.
