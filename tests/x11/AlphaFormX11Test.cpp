@@ -19,6 +19,7 @@
 #include "platform/win/Window.h"
 #include "src/forms/uKwQQAlign.h"
 #include "src/forms/uKwSkinAlphaForm.h"
+#include "tests/x11/X11FormFixture.h"
 #include "tests/x11/XServer.h"
 // Last: Xlib defines macros (KeyPress, Bool, None) that clash with the control library.
 #include <X11/Xlib.h>
@@ -30,7 +31,7 @@ namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-class X11Forms : public ::testing::Test {
+class X11Forms : public TX11FormFixture<::testing::Test> {
  protected:
   // Compositor and window manager as asked; false when the server cannot run them here.
   bool Open(bool Compositor, bool WindowManager) {
@@ -46,40 +47,6 @@ class X11Forms : public ::testing::Test {
     SetScreen(std::make_unique<TScreen>(nullptr));
     SetApplication(std::make_unique<TApplication>(nullptr));
     return true;
-  }
-  void TearDown() override {
-    if (Scope) {
-      SetApplication(nullptr);
-      SetScreen(nullptr);
-      Scope.reset();
-    }
-    Drv.reset();
-    if (Peer) XCloseDisplay(Peer);
-    Server.reset();
-  }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(m);
-      DispatchMessage(m);
-    }
-  }
-  bool PumpUntil(const std::function<bool()>& Pred, int TimeoutMs = 4000) {
-    for (std::uint64_t end = NowMs() + std::uint64_t(TimeoutMs);;) {
-      Pump();
-      if (Pred()) return true;
-      if (NowMs() > end) return false;
-      Drv->WaitEvents(Drv->Now() + 10);
-    }
-  }
-  std::optional<TRect> XRect(HWND H) {
-    Window x = Drv->XWindowOf(H);
-    XWindowAttributes a;
-    if (!x || !XGetWindowAttributes(Peer, x, &a) || a.map_state != IsViewable) return std::nullopt;
-    Window child;
-    int rx, ry;
-    XTranslateCoordinates(Peer, x, DefaultRootWindow(Peer), 0, 0, &rx, &ry, &child);
-    return TRect(rx, ry, rx + a.width, ry + a.height);
   }
   std::uint32_t ScreenPixel(int X, int Y) {
     XImage* img = XGetImage(Peer, DefaultRootWindow(Peer), X, Y, 1, 1, AllPlanes, ZPixmap);
@@ -101,11 +68,6 @@ class X11Forms : public ::testing::Test {
     XTestFakeButtonEvent(Peer, 1, Down, CurrentTime);
     XSync(Peer, False);
   }
-
-  std::unique_ptr<TXServer> Server;
-  std::unique_ptr<TX11Driver> Drv;
-  std::optional<TWinSystemScope> Scope;
-  Display* Peer = nullptr;
 };
 
 // The composed picture, straight alpha, over the root window's pixels: where the picture is

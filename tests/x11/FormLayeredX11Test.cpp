@@ -23,6 +23,7 @@
 #include "src/forms/uKwFormBorder.h"
 #include "src/forms/uKwSkinForm.h"
 #include "src/forms/uKwSkinFormShadow.h"
+#include "tests/x11/X11FormFixture.h"
 #include "tests/x11/XServer.h"
 // Last: Xlib defines macros (KeyPress, Bool, None) that clash with the control library.
 #include <X11/Xlib.h>
@@ -34,7 +35,7 @@ namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-class LayeredX11 : public ::testing::Test {
+class LayeredX11 : public TX11FormFixture<::testing::Test> {
  protected:
   void Start(bool Compositor, bool WindowManager) {
     Server = std::make_unique<TXServer>();
@@ -54,45 +55,6 @@ class LayeredX11 : public ::testing::Test {
     Scope.emplace(Drv.get());
     SetScreen(std::make_unique<TScreen>(nullptr));
     SetApplication(std::make_unique<TApplication>(nullptr));
-  }
-  void TearDown() override {
-    if (Scope) {
-      SetApplication(nullptr);
-      SetScreen(nullptr);
-      Scope.reset();
-    }
-    Drv.reset();
-    if (Peer) XCloseDisplay(Peer);
-    Server.reset();
-  }
-  void Pump() {
-    MSG m;
-    while (PeekMessage(m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(m);
-      DispatchMessage(m);
-    }
-  }
-  bool PumpUntil(const std::function<bool()>& Pred, int TimeoutMs = 4000) {
-    for (std::uint64_t end = NowMs() + std::uint64_t(TimeoutMs);;) {
-      Pump();
-      if (Pred()) return true;
-      if (NowMs() > end) return false;
-      Drv->WaitEvents(Drv->Now() + 10);
-    }
-  }
-  std::optional<TRect> XRect(HWND H) {
-    Window x = Drv->XWindowOf(H);
-    XWindowAttributes a;
-    if (!x || !XGetWindowAttributes(Peer, x, &a) || a.map_state != IsViewable) return std::nullopt;
-    Window child;
-    int rx, ry;
-    XTranslateCoordinates(Peer, x, DefaultRootWindow(Peer), 0, 0, &rx, &ry, &child);
-    return TRect(rx, ry, rx + a.width, ry + a.height);
-  }
-  TRect CoreRect(HWND H) {
-    RECT r;
-    GetWindowRect(H, r);
-    return r;
   }
   // Children of the root, bottom first.
   std::vector<Window> Stack() {
@@ -136,11 +98,6 @@ class LayeredX11 : public ::testing::Test {
     }));
     return {f, s};
   }
-
-  std::unique_ptr<TXServer> Server;
-  std::unique_ptr<TX11Driver> Drv;
-  std::optional<TWinSystemScope> Scope;
-  Display* Peer = nullptr;
 };
 
 TEST_F(LayeredX11, ShadowShowsWithACompositorBelowTheForm) {

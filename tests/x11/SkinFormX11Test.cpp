@@ -20,6 +20,7 @@
 #include "platform/win/Window.h"
 #include "src/forms/uKwSkinForm.h"
 #include "src/forms/uKwSkinNCButton.h"
+#include "tests/x11/X11FormFixture.h"
 #include "tests/x11/XServer.h"
 // Last: Xlib defines macros (KeyPress, Bool, None) that clash with the control library.
 #include <X11/Xatom.h>
@@ -31,7 +32,7 @@ namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-class SkinFormX11 : public ::testing::TestWithParam<bool> {
+class SkinFormX11 : public TX11FormFixture<::testing::TestWithParam<bool>> {
  protected:
   void SetUp() override {
     Server = std::make_unique<TXServer>();
@@ -51,47 +52,7 @@ class SkinFormX11 : public ::testing::TestWithParam<bool> {
     // The two clicks of a scripted double click may be stamped far apart on a loaded machine.
     SetDoubleClickTime(2000);
   }
-  void TearDown() override {
-    if (Scope) {
-      SetApplication(nullptr);
-      SetScreen(nullptr);
-      Scope.reset();
-    }
-    Drv.reset();
-    if (Peer) XCloseDisplay(Peer);
-    Server.reset();
-  }
 
-  void Pump() {
-    MSG m;
-    while (PeekMessage(m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(m);
-      DispatchMessage(m);
-    }
-  }
-  bool PumpUntil(const std::function<bool()>& Pred, int TimeoutMs = 4000) {
-    for (std::uint64_t end = NowMs() + std::uint64_t(TimeoutMs);;) {
-      Pump();
-      if (Pred()) return true;
-      if (NowMs() > end) return false;
-      Drv->WaitEvents(Drv->Now() + 10);
-    }
-  }
-  // The X window's rectangle on the root window, while it is viewable.
-  std::optional<TRect> XRect(HWND H) {
-    Window x = Drv->XWindowOf(H);
-    XWindowAttributes a;
-    if (!x || !XGetWindowAttributes(Peer, x, &a) || a.map_state != IsViewable) return std::nullopt;
-    Window child;
-    int rx, ry;
-    XTranslateCoordinates(Peer, x, DefaultRootWindow(Peer), 0, 0, &rx, &ry, &child);
-    return TRect(rx, ry, rx + a.width, ry + a.height);
-  }
-  TRect CoreRect(HWND H) {
-    RECT r;
-    GetWindowRect(H, r);
-    return r;
-  }
   // The core's rectangle, and the X window showing exactly it.
   bool ShownAt(HWND H, TRect R) {
     auto x = XRect(H);
@@ -119,11 +80,6 @@ class SkinFormX11 : public ::testing::TestWithParam<bool> {
       Button(false);
     }
   }
-
-  std::unique_ptr<TXServer> Server;
-  std::unique_ptr<TX11Driver> Drv;
-  std::optional<TWinSystemScope> Scope;
-  Display* Peer = nullptr;
 };
 
 TEST_P(SkinFormX11, MoveResizeMaximizeRestoreMinimizeByPointer) {
